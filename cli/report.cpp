@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "report.h"
+
+#include <cstddef>
+
+namespace veltrane::cli {
+namespace {
+
+bool is_produced(const DisplayTexts& texts, std::size_t index) { return index < texts.produced; }
+
+const std::string& text_at(const DisplayTexts& texts, std::size_t index) {
+  return texts.*kDisplayOrder[index].text;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+void append_padded(std::string& out, std::string_view text, std::size_t width, bool right) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (right) out.append(pad, ' ');
+  out += text;
+  if (!right) out.append(pad, ' ');
+}
+
+constexpr std::size_t kCaptionWidth = 20;
+constexpr std::size_t kColumnWidth = 12;
+
+}  // namespace
+
+void append_json(std::string& out, const DisplayTexts& texts) {
+  out += '{';
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    append_json_string(out, kDisplayOrder[i].name);
+    out += ':';
+    if (is_produced(texts, i)) {
+      append_json_string(out, text_at(texts, i));
+    } else {
+      out += "null";
+    }
+    out += ',';
+  }
+  out += "\"error\":";
+  if (texts.complete()) {
+    out += "null";
+  } else {
+    append_json_string(out, texts.message);
+  }
+  out += "}\n";
+}
+
+void append_tab_separated(std::string& out, const DisplayTexts& texts) {
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    if (i > 0) out += '\t';
+    if (is_produced(texts, i)) out += text_at(texts, i);
+  }
+  out += '\n';
+}
+
+void append_table(std::string& out, const DisplayTexts& texts) {
+  // Rows of the window's grid: field indices in display order.
+  struct Row {
+    std::string_view caption;
+    std::size_t fields[3];
+  };
+  constexpr Row kRows[] = {
+      {"Harmonics", {0, 1, 2}},
+      {"Effective Value", {4, 6, 8}},
+      {"Type", {5, 7, 9}},
+  };
+  append_padded(out, "", kCaptionWidth, false);
+  for (std::string_view head : {"Fo", "2 Fo", "3 Fo"}) append_padded(out, head, kColumnWidth, true);
+  out += '\n';
+  for (const Row& row : kRows) {
+    append_padded(out, row.caption, kCaptionWidth, false);
+    for (const std::size_t field : row.fields) {
+      append_padded(out, is_produced(texts, field) ? text_at(texts, field) : "", kColumnWidth,
+                    true);
+    }
+    out += '\n';
+  }
+  append_padded(out, "Resonant Freq (GHz)", kCaptionWidth, false);
+  append_padded(out, is_produced(texts, 3) ? text_at(texts, 3) : "", kColumnWidth, true);
+  out += '\n';
+}
+
+void append_printable(std::string& out, std::string_view text) {
+  for (const char ch : text) out += (ch >= ' ' && ch <= '~') ? ch : '?';
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+
+namespace veltrane {
+
+// The value of pi used everywhere: the seven-decimal number, not full precision.
+inline constexpr double kPi = 3.1415926;
+
+// What the user entered. Units: GHz, nH, pF. Exactly 0 means "not given".
+struct NetworkInputs {
+  double freq = 0;
+  double Lp = 0;
+  double Cp = 0;
+};
+
+enum class ReactanceKind { Capacitive, Inductive };
+
+// The network at one harmonic: pF when Capacitive, nH when Inductive.
+struct HarmonicResult {
+  ReactanceKind kind = ReactanceKind::Inductive;
+  double value = 0;
+};
+
+// The invalid operation an evaluation met, already named by its cause.
+enum class InvalidOperation {
+  none,
+  non_finite_input,         // an input is infinite or NaN
+  zero_frequency,           // a divisor is 0 because freq is 0
+  zero_susceptance,         // Bn is exactly 0: resonance at that harmonic
+  square_root_of_negative,  // exactly one of Lp and Cp is negative
+  underflow,                // a product of non-zero values rounded to 0 and was divided by
+  overflow,                 // a result is not finite although its operands are
+};
+
+// Where in the evaluation the invalid operation arose.
+enum class EvaluationStep {
+  none,
+  reactances,            // w1, XL, XC
+  susceptances,          // B1..B3
+  inverse_susceptances,  // R1..R3
+  resonance,             // Fres
+  effective_value,       // the value of one harmonic
+};
+
+struct EvaluationFailure {
+  InvalidOperation operation = InvalidOperation::none;
+  EvaluationStep step = EvaluationStep::none;
+  int harmonic = 0;  // 1..3 for the harmonic steps, else 0
+};
+
+struct NetworkResult {
+  double XL = 0;
+  double XC = 0;
+  double L_fres = 0;
+  double C_fres = 0;
+  std::array<double, 3> susceptance{};
+  std::array<double, 3> inverse_susceptance{};
+  double Fres = 0;
+  bool resonance_shown = false;
+  std::array<HarmonicResult, 3> harmonics{};
+  EvaluationFailure failure{};
+
+  bool ok() const noexcept { return failure.operation == InvalidOperation::none; }
+};
+
+// Evaluates the parallel LC network at freq, 2 freq and 3 freq, rounding every
+// operation in the documented order. Never returns inf or NaN: when an
+// operation would be invalid, evaluation stops there, `failure` names the cause
+// and the step, and the values not yet computed stay 0.
+NetworkResult evaluate_network(const NetworkInputs& inputs) noexcept;
+
+}  // namespace veltrane

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include "veltrane/number_text.h"
+
+namespace veltrane {
+namespace {
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Short numbers are copied to the stack so a decimal comma can become a point
+// without allocating.
+constexpr std::size_t kInlineLength = 64;
+constexpr long long kExponentLimit = 1'000'000'000;
+
+std::from_chars_result convert(const char* first, std::size_t length, const char* point,
+                               double& value) {
+  if (!point || *point == '.') return std::from_chars(first, first + length, value);
+  const auto point_at = static_cast<std::size_t>(point - first);
+  if (length <= kInlineLength) {
+    char buffer[kInlineLength];
+    std::char_traits<char>::copy(buffer, first, length);
+    buffer[point_at] = '.';
+    return std::from_chars(buffer, buffer + length, value);
+  }
+  std::string copy(first, length);
+  copy[point_at] = '.';
+  return std::from_chars(copy.data(), copy.data() + length, value);
+}
+
+}  // namespace
+
+ParsedNumber parse_number(std::string_view text) noexcept {
+  const char* const end = text.data() + text.size();
+  const char* p = text.data();
+  while (p != end && (*p == ' ' || *p == '\t')) ++p;
+
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const first = p;
+
+  // The decimal magnitude (position of the first significant digit relative to
+  // the point) tells an overflow from an underflow when from_chars reports one.
+  bool any_digit = false;
+  bool significant = false;
+  long long magnitude = 0;
+  const char* point = nullptr;
+  for (; p != end; ++p) {
+    if (is_digit(*p)) {
+      any_digit = true;
+      significant = significant || *p != '0';
+      if (!point && significant) ++magnitude;
+      if (point && !significant) --magnitude;
+    } else if ((*p == '.' || *p == ',') && !point) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  if (!any_digit) return {};
+
+  const char* number_end = p;
+  long long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool exponent_negative = false;
+    if (q != end && (*q == '+' || *q == '-')) exponent_negative = *q++ == '-';
+    if (q != end && is_digit(*q)) {
+      for (; q != end && is_digit(*q); ++q) {
+        if (exponent < kExponentLimit) exponent = exponent * 10 + (*q - '0');
+      }
+      if (exponent_negative) exponent = -exponent;
+      number_end = q;
+    }
+  }
+
+  double value = 0;
+  std::from_chars_result converted{};
+  try {
+    converted = convert(first, static_cast<std::size_t>(number_end - first), point, value);
+  } catch (...) {  // only a failed allocation for a very long text
+    return {};
+  }
+  if (converted.ec == std::errc::result_out_of_range) {
+    return {0.0, magnitude + exponent > 0 ? NumberStatus::too_large : NumberStatus::too_small};
+  }
+  if (converted.ec != std::errc{}) return {};
+  return {negative ? -value : value, NumberStatus::ok};
+}
+
+}  // namespace veltrane

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the Debian packages a build needs, only those missing.
+#   deps.sh run    what building and running the program needs
+#   deps.sh test   everything the full test run needs as well
+set -euo pipefail
+
+mode="${1:-run}"
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation)
+if [[ "$mode" == test ]]; then
+  packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
+             desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
+             wine wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# A decimal-comma locale for the test that proves no text follows the locale.
+if [[ "$mode" == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "Generating the de_DE.UTF-8 locale"
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

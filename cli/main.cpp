@@ -85,6 +85,8 @@ int calculate_lines(bool json) {
   while (std::getline(std::cin, line)) {
     ++line_number;
     std::string_view rest = line;
+    // A file saved by a Windows editor may begin with a UTF-8 byte order mark.
+    if (line_number == 1 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
     if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
     std::string_view fields[3];
     for (int i = 0; i < 2; ++i) {

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+#include "veltrane/calculate.h"
+#include "veltrane/network.h"
+#include "veltrane/number_text.h"
+
+namespace {
+
+struct Input {
+  const char* freq;
+  const char* lp;
+  const char* cp;
+  veltrane::NetworkInputs numbers;
+};
+
+// The six reference rows, taken in turn.
+const std::array<Input, 6> kInputs{{
+    {"1.9", "3.3", "2.2", {1.9, 3.3, 2.2}},
+    {"1.0", "3.3", "2.2", {1.0, 3.3, 2.2}},
+    {"0.2", "30", "2.2", {0.2, 30, 2.2}},
+    {"0.05", "300", "10", {0.05, 300, 10}},
+    {"1.9", "0", "2.2", {1.9, 0, 2.2}},
+    {"1.9", "3.3", "0", {1.9, 3.3, 0}},
+}};
+
+void BM_evaluate_network(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(veltrane::evaluate_network(kInputs[i].numbers));
+    i = (i + 1) % kInputs.size();
+  }
+}
+BENCHMARK(BM_evaluate_network);
+
+void BM_parse_number(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(veltrane::parse_number(kInputs[i].lp));
+    i = (i + 1) % kInputs.size();
+  }
+}
+BENCHMARK(BM_parse_number);
+
+void BM_format_number(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        veltrane::format_number(kInputs[i].numbers.freq * 3, veltrane::kPatternTwoDecimals));
+    i = (i + 1) % kInputs.size();
+  }
+}
+BENCHMARK(BM_format_number);
+
+void BM_run_calculate(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Input& in = kInputs[i];
+    benchmark::DoNotOptimize(veltrane::run_calculate(in.freq, in.lp, in.cp));
+    i = (i + 1) % kInputs.size();
+  }
+}
+BENCHMARK(BM_run_calculate);
+
+// The least any implementation must do: the network's arithmetic without
+// checks, and the seven fixed-decimal conversions of the texts.
+void BM_floor(benchmark::State& state) {
+  constexpr double kTwoPi = veltrane::kPi * 2;
+  std::size_t i = 0;
+  char buffer[7][64];
+  for (auto _ : state) {
+    const veltrane::NetworkInputs in = kInputs[i].numbers;
+    const double w1 = in.freq * kTwoPi;
+    const double XL = in.Lp != 0 ? in.Lp * w1 : 1e-6;
+    const double XC = in.Cp != 0 ? 1000.0 / (in.Cp * w1) : 1e6;
+    const double L = in.Lp != 0 ? in.Lp : 1e-7;
+    const double C = in.Cp != 0 ? in.Cp : 1e-5;
+    const double B[3] = {(1 / XC) - (1 / XL), (2 / XC) - (0.5 / XL), (3 / XC) - ((1.0 / 3.0) / XL)};
+    const double Fres = 1 / (std::sqrt(0.001 * (C * L)) * kTwoPi);
+    double values[7] = {in.freq, in.freq * 2, in.freq * 3, Fres, 0, 0, 0};
+    for (std::size_t n = 0; n < 3; ++n) {
+      const double wn = in.freq * (veltrane::kPi * 2.0 * static_cast<double>(n + 1));
+      const double Rn = 1 / B[n];
+      values[4 + n] = in.freq * static_cast<double>(n + 1) > Fres ? 1000 / (Rn * wn) : -Rn / wn;
+    }
+    for (std::size_t k = 0; k < 7; ++k) {
+      const auto precision = k < 4 || values[k] < 10.1 ? 2 : values[k] < 100.1 ? 1 : 0;
+      benchmark::DoNotOptimize(std::to_chars(buffer[k], buffer[k] + sizeof buffer[k], values[k],
+                                             std::chars_format::fixed, precision));
+    }
+    benchmark::ClobberMemory();
+    i = (i + 1) % kInputs.size();
+  }
+}
+BENCHMARK(BM_floor);
+
+}  // namespace

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "veltrane/calculate.h"
+#include "veltrane/network.h"
+#include "row_name.h"
+
+namespace veltrane {
+namespace {
+
+using Texts = std::array<std::string, 10>;
+
+Texts texts_of(const DisplayTexts& d) {
+  Texts t;
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) t[i] = d.*kDisplayOrder[i].text;
+  return t;
+}
+
+struct Row {
+  const char* name;
+  const char* freq;
+  const char* lp;
+  const char* cp;
+  Texts texts;
+};
+
+// The reference rows: every text exactly, leading spaces included.
+const Row kRows[] = {
+    {"initial_texts", "1.9", "3.3", "2.2",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    {"fundamental_inductive", "1.0", "3.3", "2.2",
+     {"  1.00", "  2.00", "  3.00", "  1.87", "  4.63 nH", " Ind", "  0.28 pF", " Cap", "  1.35 pF",
+      " Cap"}},
+    {"one_and_no_decimals", "0.2", "30", "2.2",
+     {"  0.20", "  0.40", "  0.60", "  0.62", "  33.5 nH", " Ind", "  51.4 nH", " Ind", "  484. nH",
+      " Ind"}},
+    {"large_inductance", "0.05", "300", "10",
+     {"  0.05", "  0.10", "  0.15", "  0.09", "  426. nH", " Ind", "  1.56 pF", " Cap", "  6.25 pF",
+      " Cap"}},
+    {"no_inductance", "1.9", "0", "2.2",
+     {"  1.90", "  3.80", "  5.70", " -- ", "  0.00 nH", " Ind", "  0.00 nH", " Ind", "  0.00 nH",
+      " Ind"}},
+    {"no_capacitance", "1.9", "3.3", "0",
+     {"  1.90", "  3.80", "  5.70", " -- ", "  3.30 nH", " Ind", "  3.30 nH", " Ind", "  3.30 nH",
+      " Ind"}},
+    // A missing value may be empty or hold letters: both read as 0.
+    {"empty_inductance", "1.9", "", "2.2",
+     {"  1.90", "  3.80", "  5.70", " -- ", "  0.00 nH", " Ind", "  0.00 nH", " Ind", "  0.00 nH",
+      " Ind"}},
+    {"letters_for_capacitance", "1.9", "3.3", "abc",
+     {"  1.90", "  3.80", "  5.70", " -- ", "  3.30 nH", " Ind", "  3.30 nH", " Ind", "  3.30 nH",
+      " Ind"}},
+    // Units typed after the numbers and a decimal comma read as the plain numbers.
+    {"units_and_comma", " 1,9 GHz", "3.3nH", "2,2 pF",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    // Both negative: the root is of a positive product; values keep their sign.
+    {"both_negative", "1.9", "-3.3", "-2.2",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  -0.07 pF", " Cap", "  -1.67 pF", " Cap",
+      "  -1.96 pF", " Cap"}},
+    {"both_negative_inductive", "0.5", "-3.3", "-2.2",
+     {"  0.50", "  1.00", "  1.50", "  1.87", "  -3.55 nH", " Ind", "  -4.63 nH", " Ind",
+      "  -9.29 nH", " Ind"}},
+};
+
+class CalculateRows : public testing::TestWithParam<Row> {};
+
+TEST_P(CalculateRows, TextForText) {
+  const Row& row = GetParam();
+  const DisplayTexts d = run_calculate(row.freq, row.lp, row.cp);
+  EXPECT_TRUE(d.complete()) << d.message;
+  EXPECT_EQ(d.produced, 10u);
+  EXPECT_EQ(texts_of(d), row.texts);
+  EXPECT_TRUE(d.message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, CalculateRows, testing::ValuesIn(kRows), RowName());;
+
+TEST(Calculate, RepeatedCallsGiveIdenticalTexts) {
+  EXPECT_EQ(texts_of(run_calculate("1.9", "3.3", "2.2")), texts_of(run_calculate("1.9", "3.3", "2.2")));
+}
+
+// Inductive values choose decimals by strict thresholds at 10.1 and 100.1 nH.
+// With Cp missing the value at the fundamental is Lp itself give or take a few
+// ulps, so searching Lp near the target finds a text whose value is exactly it.
+std::string lp_text_giving(double target) {
+  constexpr double kFreq = 1e-6;
+  double lp = target;
+  for (int step = 0; step < 5; ++step) lp *= target / evaluate_network({kFreq, lp, 0}).harmonics[0].value;
+  for (int step = 0; step < 400; ++step) {
+    const double value = evaluate_network({kFreq, lp, 0}).harmonics[0].value;
+    if (value == target) {
+      char buffer[64];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, lp).ptr;
+      return std::string(buffer, end);
+    }
+    lp = value < target ? std::nextafter(lp, 1e300) : std::nextafter(lp, -1e300);
+  }
+  return {};
+}
+
+struct Threshold {
+  const char* name;
+  double value;
+  const char* eff;
+};
+
+const Threshold kThresholds[] = {
+    {"just_below_ten_one", std::nextafter(10.1, 0.0), "  10.10 nH"},
+    {"exactly_ten_one", 10.1, "  10.1 nH"},
+    {"just_below_hundred_one", std::nextafter(100.1, 0.0), "  100.1 nH"},
+    {"exactly_hundred_one", 100.1, "  100. nH"},
+    {"large", 12345.6, "  12346. nH"},
+};
+
+class Thresholds : public testing::TestWithParam<Threshold> {};
+
+TEST_P(Thresholds, PickDecimals) {
+  const std::string lp = lp_text_giving(GetParam().value);
+  ASSERT_FALSE(lp.empty()) << "no Lp gives " << GetParam().value;
+  const DisplayTexts d = run_calculate("1e-6", lp, "0");
+  ASSERT_TRUE(d.complete()) << d.message;
+  EXPECT_EQ(d.eff_txt, GetParam().eff);
+  EXPECT_EQ(d.LC_txt, " Ind");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inductive, Thresholds, testing::ValuesIn(kThresholds), RowName());;
+
+TEST(Calculate, CapacitiveValuesAlwaysTakeTwoDecimals) {
+  // Far above resonance the effective capacitance approaches Cp.
+  const DisplayTexts d = run_calculate("1000", "3.3", "250");
+  ASSERT_TRUE(d.complete()) << d.message;
+  EXPECT_EQ(d.LC_txt, " Cap");
+  EXPECT_EQ(d.eff_txt, "  250.00 pF");
+}
+
+// Each invalid operation stops at its place in display order, with its own cause.
+struct Failure {
+  const char* name;
+  const char* freq;
+  const char* lp;
+  const char* cp;
+  CalculateFailure failure;
+  std::size_t produced;
+  const char* message_part;
+};
+
+const Failure kFailures[] = {
+    {"zero_frequency", "0", "3.3", "2.2", CalculateFailure::zero_frequency, 3, "frequency is 0"},
+    {"zero_frequency_only_inductor", "0", "3.3", "", CalculateFailure::zero_frequency, 3,
+     "frequency is 0"},
+    // With neither Lp nor Cp the zero frequency is met only in the first harmonic.
+    {"zero_frequency_in_harmonic", "0", "", "", CalculateFailure::zero_frequency, 4,
+     "frequency is 0"},
+    {"no_frequency", "", "3.3", "2.2", CalculateFailure::no_frequency, 3, "Freq (GHz) holds no number"},
+    {"letters_for_frequency", "GHz", "3.3", "2.2", CalculateFailure::no_frequency, 3,
+     "Freq (GHz) holds no number"},
+    {"opposite_signs", "1.9", "-3.3", "2.2", CalculateFailure::opposite_signs, 3, "same sign"},
+    {"negative_without_capacitance", "1.9", "-3.3", "", CalculateFailure::opposite_signs, 3,
+     "same sign"},
+    {"underflow_in_reactance", "0.01", "5e-324", "2.2", CalculateFailure::too_small, 3, "too small"},
+    {"underflow_in_resonance", "1", "1e-200", "1e-200", CalculateFailure::too_small, 3, "too small"},
+    {"overflow_in_reactance", "1", "1e308", "2.2", CalculateFailure::too_large, 3, "too large"},
+    {"overflow_of_third_harmonic", "1e308", "3.3", "2.2", CalculateFailure::too_large, 1,
+     "too large"},
+    {"frequency_beyond_range", "1e999", "3.3", "2.2", CalculateFailure::input_too_large, 0,
+     "Freq (GHz) holds a number too large"},
+    {"inductance_beyond_range", "1.9", "-1e400", "2.2", CalculateFailure::input_too_large, 3,
+     "Lp (nH) holds a number too large"},
+    {"capacitance_below_range", "1.9", "3.3", "1e-400", CalculateFailure::input_too_small, 3,
+     "Cp (pF) holds a number too small"},
+};
+
+class Failures : public testing::TestWithParam<Failure> {};
+
+TEST_P(Failures, StopInDisplayOrderWithTheirCause) {
+  const Failure& f = GetParam();
+  const DisplayTexts d = run_calculate(f.freq, f.lp, f.cp);
+  EXPECT_FALSE(d.complete());
+  EXPECT_EQ(d.failure, f.failure);
+  EXPECT_EQ(d.produced, f.produced);
+  EXPECT_NE(d.message.find(f.message_part), std::string::npos) << d.message;
+  const Texts t = texts_of(d);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i < d.produced) {
+      EXPECT_FALSE(t[i].empty()) << kDisplayOrder[i].name;
+    } else {
+      EXPECT_TRUE(t[i].empty()) << kDisplayOrder[i].name;
+    }
+    EXPECT_EQ(t[i].find("inf"), std::string::npos);
+    EXPECT_EQ(t[i].find("nan"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InvalidOperations, Failures, testing::ValuesIn(kFailures), RowName());;
+
+TEST(Calculate, ResonanceAtHarmonicNamesTheHarmonic) {
+  // B1 = 1/XC - 1/XL is exactly 0 when XL == XC. With w1 exactly 1, Lp = 1000
+  // and Cp = 1 give XL = XC = 1000.
+  double freq = 1.0 / (kPi * 2);
+  while (freq * (kPi * 2) < 1.0) freq = std::nextafter(freq, 1.0);
+  while (freq * (kPi * 2) > 1.0) freq = std::nextafter(freq, 0.0);
+  ASSERT_EQ(freq * (kPi * 2), 1.0);
+  char buffer[64];
+  const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, freq).ptr);
+
+  const DisplayTexts d = run_calculate(text, "1000", "1");
+  ASSERT_EQ(d.failure, CalculateFailure::resonance_at_harmonic) << d.message;
+  EXPECT_EQ(d.produced, 3u);
+  EXPECT_NE(d.message.find("resonance at Fo,"), std::string::npos) << d.message;
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -28,23 +28,20 @@ constexpr double kNoDecimalsFrom = 100.1;
 constexpr std::string_view kFieldCaption[] = {"Freq (GHz)", "Lp (nH)", "Cp (pF)"};
 constexpr std::string_view kHarmonicCaption[] = {"Fo", "2 Fo", "3 Fo"};
 
-std::string formatted(double value, const NumberPattern& pattern,
-                      std::string_view suffix = {}) {
-  char buffer[kMaxFormatted];
-  char* end = format_into(buffer, value, pattern);
-  end = std::char_traits<char>::copy(end, suffix.data(), suffix.size()) + suffix.size();
-  return std::string(buffer, end);
-}
-
 // Texts are produced strictly in display order, so the count of produced
 // texts says which fields hold a result.
 class Producer {
  public:
   explicit Producer(DisplayTexts& texts) : texts_(texts) {}
 
-  void put(std::string text) {
-    texts_.*kDisplayOrder[texts_.produced].text = std::move(text);
+  void put(std::string_view text) {
+    (texts_.*kDisplayOrder[texts_.produced].text).assign(text);
     ++texts_.produced;
+  }
+
+  void put(double value, const NumberPattern& pattern, std::string_view suffix = {}) {
+    char buffer[kMaxFormatted];
+    put(format_into(buffer, value, pattern, suffix));
   }
 
   DisplayTexts fail(CalculateFailure failure, std::string message) {
@@ -121,11 +118,11 @@ DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
     return input_failure(out, freq.status, 0);
   }
   const double f = freq.value;
-  out.put(formatted(f, kTwoDecimals));
+  out.put(f, kTwoDecimals);
   for (const double n : {2.0, 3.0}) {
     const double fn = f * n;
     if (!std::isfinite(fn)) return evaluation_failure(out, {InvalidOperation::overflow}, false);
-    out.put(formatted(fn, kTwoDecimals));
+    out.put(fn, kTwoDecimals);
   }
 
   const ParsedNumber lp = parse_number(lp_text);
@@ -143,7 +140,11 @@ DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
     return evaluation_failure(out, result.failure, frequency_missing);
   }
 
-  out.put(result.resonance_shown ? formatted(result.Fres, kTwoDecimals) : std::string(kNotShown));
+  if (result.resonance_shown) {
+    out.put(result.Fres, kTwoDecimals);
+  } else {
+    out.put(kNotShown);
+  }
 
   for (int n = 0; n < 3; ++n) {
     if (!result.ok() && result.failure.harmonic == n + 1) {
@@ -151,14 +152,14 @@ DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
     }
     const HarmonicResult& h = result.harmonics[static_cast<std::size_t>(n)];
     if (h.kind == ReactanceKind::Capacitive) {
-      out.put(formatted(h.value, kTwoDecimals, kPicofarad));
-      out.put(std::string(kCapacitive));
+      out.put(h.value, kTwoDecimals, kPicofarad);
+      out.put(kCapacitive);
     } else {
       const NumberPattern& pattern = h.value < kOneDecimalFrom   ? kTwoDecimals
                                      : h.value < kNoDecimalsFrom ? kOneDecimal
                                                                  : kNoDecimals;
-      out.put(formatted(h.value, pattern, kNanohenry));
-      out.put(std::string(kInductive));
+      out.put(h.value, pattern, kNanohenry);
+      out.put(kInductive);
     }
   }
   return texts;

@@ -20,7 +20,8 @@ inline constexpr int kMaxIntegerZeros = 20;
 inline constexpr int kMaxDecimals = 17;
 // Any finite double in fixed notation within the limits above, plus a suffix.
 inline constexpr std::size_t kMaxFixedDigits = 309 + kMaxIntegerZeros + 1 + kMaxDecimals + 3;
-inline constexpr std::size_t kMaxFormatted = kMaxPrefix + 1 + kMaxFixedDigits + 16;
+inline constexpr std::size_t kMaxSuffix = 16;
+inline constexpr std::size_t kMaxFormatted = kMaxPrefix + 1 + kMaxFixedDigits + 1 + kMaxSuffix;
 
 // Returns the pattern's parts, or nothing when it is not of the documented form
 // or beyond the limits above.
@@ -43,8 +44,9 @@ constexpr std::optional<NumberPattern> read_pattern(std::string_view pattern) no
   return spec;
 }
 
-// Writes the finite `value` by `spec` at `out`, which has room for
-// kMaxFormatted bytes, and returns the end.
-char* format_into(char* out, double value, const NumberPattern& spec) noexcept;
+// Writes the finite `value` by `spec`, then `suffix` (at most kMaxSuffix
+// bytes), into `buffer` of kMaxFormatted bytes; returns the text within it.
+std::string_view format_into(char* buffer, double value, const NumberPattern& spec,
+                             std::string_view suffix) noexcept;
 
 }  // namespace veltrane

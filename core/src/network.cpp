@@ -16,9 +16,10 @@ constexpr double kNoInductanceResonance = 1e-7;
 constexpr double kNoCapacitanceReactance = 1e6;
 constexpr double kNoCapacitanceResonance = 1e-5;
 
-// Every operation goes through these so that the first invalid one stops the
-// evaluation with its cause, instead of leaving inf or NaN behind. Operands are
-// always finite here, so a non-finite result is an overflow.
+// Every operation goes through these so that the first invalid one is named
+// with its cause, instead of leaving inf or NaN behind: a divisor is tested
+// before dividing, so operands are always finite and a non-finite result is an
+// overflow. The evaluation stops at the end of the step that failed.
 class Checked {
  public:
   Checked(NetworkResult& result, double freq) : result_(result), freq_(freq) {}
@@ -35,7 +36,6 @@ class Checked {
 
   // `zero_cause` names what a zero divisor means at this place.
   double div(double a, double b, InvalidOperation zero_cause) {
-    if (failed()) return 0;
     if (b == 0) return fail(zero_cause);
     return finite(a / b);
   }
@@ -47,20 +47,20 @@ class Checked {
   }
 
   double sqrt(double a) {
-    if (failed()) return 0;
     if (a < 0) return fail(InvalidOperation::square_root_of_negative);
     return std::sqrt(a);
   }
 
  private:
   double finite(double v) {
-    if (failed()) return 0;
     if (!std::isfinite(v)) return fail(InvalidOperation::overflow);
     return v;
   }
 
+  // Keeps the first failure; later operations of the same step then work on
+  // the 0 returned here and their results are discarded.
   double fail(InvalidOperation op) {
-    result_.failure = {op, step_, harmonic_};
+    if (!failed()) result_.failure = {op, step_, harmonic_};
     return 0;
   }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -14,6 +15,13 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 // without allocating.
 constexpr std::size_t kInlineLength = 64;
 constexpr long long kExponentLimit = 1'000'000'000;
+
+constexpr int kMaxExactDigits = 19;
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+constexpr long long kMaxExactPower = 22;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 std::from_chars_result convert(const char* first, std::size_t length, const char* point,
                                double& value) {
@@ -47,12 +55,20 @@ ParsedNumber parse_number(std::string_view text) noexcept {
   bool significant = false;
   long long magnitude = 0;
   const char* point = nullptr;
+  // The significant digits as an integer, while they fit in 19 digits.
+  std::uint64_t digits = 0;
+  int digit_count = 0;
+  long long fraction_digits = 0;
   for (; p != end; ++p) {
     if (is_digit(*p)) {
       any_digit = true;
       significant = significant || *p != '0';
       if (!point && significant) ++magnitude;
       if (point && !significant) --magnitude;
+      if (significant && digit_count++ < kMaxExactDigits) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      }
+      if (point) ++fraction_digits;
     } else if ((*p == '.' || *p == ',') && !point) {
       point = p;
     } else {
@@ -74,6 +90,18 @@ ParsedNumber parse_number(std::string_view text) noexcept {
       if (exponent_negative) exponent = -exponent;
       number_end = q;
     }
+  }
+
+  // Fast path: digits and a power of ten both exact as doubles, so one
+  // correctly rounded multiplication or division gives the correctly rounded
+  // value. Everything else goes to from_chars.
+  const long long scale = exponent - fraction_digits;
+  if (digit_count <= kMaxExactDigits && digits <= kMaxExactInteger && scale >= -kMaxExactPower &&
+      scale <= kMaxExactPower) {
+    const auto d = static_cast<double>(digits);
+    const double power = kPowersOfTen[scale < 0 ? -scale : scale];
+    const double value = scale < 0 ? d / power : d * power;
+    return {negative ? -value : value, NumberStatus::ok};
   }
 
   double value = 0;

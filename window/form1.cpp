@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "control_table.h"
+#include "veltrane/calculate.h"
+
+namespace veltrane::window {
+namespace {
+
+QString qt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::Alignment alignment(Align align) {
+  switch (align) {
+    case Align::right:
+      return Qt::AlignRight | Qt::AlignTop;
+    case Align::centre:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::none:
+      break;
+  }
+  return {};
+}
+
+QWidget* make_control(const Control& c, QWidget* parent) {
+  switch (c.kind) {
+    case ControlKind::text_field: {
+      auto* field = new QLineEdit(qt(c.caption), parent);
+      field->setAlignment(Qt::AlignCenter);
+      field->setAccessibleName(qt(c.accessible));
+      return field;
+    }
+    case ControlKind::label: {
+      auto* label = new QLabel(qt(c.caption), parent);
+      label->setAlignment(alignment(c.align));
+      label->setWordWrap(true);
+      return label;
+    }
+    case ControlKind::button: {
+      auto* button = new QPushButton(qt(c.caption), parent);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+    case ControlKind::picture: {
+      auto* picture = new QLabel(parent);
+      picture->setPixmap(QPixmap(qt(c.caption)));
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return picture;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+  setObjectName("Form1");
+  setWindowTitle(qt(kCaption));
+  setWindowIcon(QIcon(":/veltrane/veltrane.png"));
+  // A fixed tool window: title bar with a close button only, off the taskbar.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setGeometry(kDesignLeftTwips / kTwipsPerPixel, kDesignTopTwips / kTwipsPerPixel,
+              kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+  setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+
+  QFont font(qt(kFontFamily));
+  font.setPointSizeF(kFontPoints);
+  font.setBold(true);
+
+  std::vector<std::pair<int, QWidget*>> focus_chain;
+  for (const Control& c : kControls) {
+    QWidget* widget = make_control(c, this);
+    widget->setObjectName(qt(c.name));
+    widget->setFont(font);
+    widget->setGeometry(c.left / kTwipsPerPixel, c.top / kTwipsPerPixel, c.width / kTwipsPerPixel,
+                        c.height / kTwipsPerPixel);
+    if (c.kind == ControlKind::picture) widget->lower();
+    if (widget->focusPolicy() != Qt::NoFocus && c.tab_order >= 0) {
+      focus_chain.emplace_back(c.tab_order, widget);
+    }
+  }
+  std::sort(focus_chain.begin(), focus_chain.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < focus_chain.size(); ++i) {
+    setTabOrder(focus_chain[i - 1].second, focus_chain[i].second);
+  }
+
+  freq_txt_ = findChild<QLineEdit*>("freq_txt");
+  Lp_txt_ = findChild<QLineEdit*>("Lp_txt");
+  Cp_txt_ = findChild<QLineEdit*>("Cp_txt");
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    outputs_[i] = findChild<QLineEdit*>(qt(kDisplayOrder[i].name));
+  }
+
+  notice_ = new QMessageBox(QMessageBox::Warning, qt(kCaption), {}, QMessageBox::Ok, this);
+  notice_->setObjectName("notice");
+
+  connect(findChild<QPushButton*>("calc"), &QPushButton::clicked, this, &Form1::calc_Click);
+  focus_chain.front().second->setFocus();
+}
+
+void Form1::calc_Click() {
+  const DisplayTexts texts = run_calculate(freq_txt_->text().toStdString(),
+                                           Lp_txt_->text().toStdString(),
+                                           Cp_txt_->text().toStdString());
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    outputs_[i]->setText(i < texts.produced ? qt(texts.*kDisplayOrder[i].text) : QString());
+  }
+  if (!texts.complete()) {
+    notice_->setText(qt(texts.message));
+    notice_->open();
+  }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+}  // namespace veltrane::window

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLineEdit;
+class QMessageBox;
+
+namespace veltrane::window {
+
+// The calculator window, built from the control table.
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form1(QWidget* parent = nullptr);
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void calc_Click();
+
+  QLineEdit* freq_txt_ = nullptr;
+  QLineEdit* Lp_txt_ = nullptr;
+  QLineEdit* Cp_txt_ = nullptr;
+  std::array<QLineEdit*, 10> outputs_{};  // in display order
+  QMessageBox* notice_ = nullptr;
+};
+
+}  // namespace veltrane::window

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include <QApplication>
+#include <QtGlobal>
+#include <cstdio>
+
+#include "form1.h"
+
+int main(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Without a display Qt aborts with a long report; one line says it better.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fputs("veltrane: no display available (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
+    return 1;
+  }
+#endif
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Veltrane");
+  // A tool window does not count as a last window for Qt, so end explicitly.
+  QApplication::setQuitOnLastWindowClosed(false);
+  veltrane::window::Form1 form;
+  QObject::connect(&form, &veltrane::window::Form1::closed, &app, &QApplication::quit);
+  form.show();
+  return QApplication::exec();
+}

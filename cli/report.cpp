@@ -12,22 +12,28 @@ const std::string& text_at(const DisplayTexts& texts, std::size_t index) {
   return texts.*kDisplayOrder[index].text;
 }
 
+bool needs_escape(char ch) { return ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20; }
+
 void append_json_string(std::string& out, std::string_view text) {
   constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (const char ch : text) {
+  std::size_t plain = 0;  // bytes before `i` not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (!needs_escape(ch)) continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
     const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20) {
+    if (byte < 0x20) {
       out += "\\u00";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
     } else {
+      out += '\\';
       out += ch;
     }
   }
+  out.append(text.substr(plain));
   out += '"';
 }
 

@@ -7,8 +7,6 @@ set -euo pipefail
 
 mode="${1:-run}"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation)
-# Tests also need X11 headers (the window-closing helper) and the rest below.
-
 if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64

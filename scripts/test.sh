@@ -32,8 +32,35 @@ build_and_test build/clang -DCMAKE_CXX_COMPILER=clang++
 step "ASan + UBSan: build and test"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
   build_and_test build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_SANITIZE=ON \
     -DVELTRANE_BENCH=OFF
+
+step "fuzzers: replay the committed corpora, then 60 s each"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_WERROR=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_FUZZ=ON -DVELTRANE_WINDOW=OFF -DVELTRANE_BENCH=OFF
+cmake --build build/fuzz -j "$jobs" --target fuzz_run_calculate fuzz_parse_number
+ctest --test-dir build/fuzz -R '^fuzz\.replay'
+pids=()
+for target in run_calculate parse_number; do
+  work="build/fuzz/corpus-$target"
+  mkdir -p "$work"
+  build/fuzz/fuzz/fuzz_$target -max_total_time="${VELTRANE_FUZZ_SECONDS:-60}" -print_final_stats=1 \
+    -artifact_prefix="build/fuzz/$target-" "$work" "fuzz/corpus/$target" \
+    >"build/fuzz/$target.log" 2>&1 &
+  pids+=($!)
+done
+fuzz_status=0
+for pid in "${pids[@]}"; do wait "$pid" || fuzz_status=1; done
+for target in run_calculate parse_number; do
+  echo "fuzz_$target: $(grep -E 'stat::(number_of_executed_units|average_exec_per_sec)' \
+    "build/fuzz/$target.log" | tr '\n' ' ')"
+done
+if ((fuzz_status)); then
+  tail -n 40 build/fuzz/*.log
+  echo "a fuzzer found a failure; its input is in build/fuzz/" >&2
+  exit 1
+fi
 
 step "benchmark (short run)"
 build/gcc/bench/veltrane_bench --benchmark_min_time=0.1

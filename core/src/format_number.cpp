@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,8 @@ namespace veltrane {
 std::string_view format_into(char* buffer, double value, const NumberPattern& spec,
                              std::string_view suffix) noexcept {
   const std::size_t prefix = spec.prefix.size();
-  std::memcpy(buffer, spec.prefix.data(), prefix);
+  // std::copy_n, unlike memcpy, is defined for an empty view's null pointer.
+  std::copy_n(spec.prefix.data(), prefix, buffer);
   char* const digits = buffer + prefix + 1;
   char* end = std::to_chars(digits, digits + kMaxFixedDigits, std::fabs(value),
                             std::chars_format::fixed, spec.decimals)
@@ -28,8 +30,7 @@ std::string_view format_into(char* buffer, double value, const NumberPattern& sp
     end += pad;
   }
   if (spec.point && spec.decimals == 0) *end++ = '.';
-  std::memcpy(end, suffix.data(), suffix.size());
-  end += suffix.size();
+  end = std::copy_n(suffix.data(), suffix.size(), end);
 
   bool minus = std::signbit(value);
   if (minus) {

@@ -62,6 +62,20 @@ if ((fuzz_status)); then
   exit 1
 fi
 
+step "Windows: cross-compile veltrane-calc with MinGW-w64, run its tests under Wine"
+export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVELTRANE_WINDOW=OFF -DVELTRANE_BENCH=OFF
+cmake --build build/windows -j "$jobs"
+wine build/windows/cli/veltrane-calc.exe --version  # creates the Wine prefix once
+ctest --test-dir build/windows -j "$jobs" --timeout 300
+
+step "Debian package: build, install, use, remove"
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
+  -DVELTRANE_TESTS=OFF -DVELTRANE_BENCH=OFF
+cmake --build build/package -j "$jobs"
+bash tests/package/package_test.sh build/package build/gcc/tests/window/close_window
+
 step "benchmark (short run)"
 build/gcc/bench/veltrane_bench --benchmark_min_time=0.1
 

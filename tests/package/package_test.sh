@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the Debian package, installs it, uses what it installed, removes it.
+#   package_test.sh BUILD_DIR CLOSE_WINDOW
+set -euo pipefail
+build="$1"
+closer="$2"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb="$(ls "$build"/veltrane_1.0.0.0_*.deb)"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends|Maintainer|Description):'
+contents="$(dpkg-deb -c "$deb")"
+echo "$contents"
+for path in ./usr/bin/veltrane ./usr/bin/veltrane-calc ./usr/share/applications/veltrane.desktop \
+            ./usr/share/icons/hicolor/32x32/apps/veltrane.png ./usr/share/man/man1/veltrane-calc.1; do
+  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "Depends lacks Qt" >&2; exit 1; }
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root() { "$@"; }
+elif sudo -n true 2>/dev/null; then
+  as_root() { sudo -n "$@"; }
+else
+  echo "SKIPPED install step: not root and no password-less sudo"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' veltrane 2>/dev/null | grep -q "install ok installed"; then
+  echo "veltrane is already installed on this machine; not touching it" >&2
+  exit 1
+fi
+
+trap 'as_root dpkg -r veltrane >/dev/null 2>&1 || true' EXIT
+as_root dpkg -i "$deb"
+
+json="$(/usr/bin/veltrane-calc --json 1.9 3.3 2.2)"
+expected='{"fo_txt":"  1.90","fo2_txt":"  3.80","fo3_txt":"  5.70","Fres_txt":"  1.87","eff_txt":"  0.07 pF","LC_txt":" Cap","eff2_txt":"  1.67 pF","LC2_txt":" Cap","eff3_txt":"  1.96 pF","LC3_txt":" Cap","error":null}'
+[[ "$json" == "$expected" ]] || { echo "installed veltrane-calc printed: $json" >&2; exit 1; }
+man -w veltrane-calc >/dev/null 2>&1 || [[ -f /usr/share/man/man1/veltrane-calc.1 ]]
+desktop-file-validate /usr/share/applications/veltrane.desktop
+
+# The installed window opens on a display and exits 0 when closed.
+bash "$root/tests/window/lifecycle_test.sh" /usr/bin/veltrane "$closer"
+
+as_root dpkg -r veltrane
+trap - EXIT
+if [[ -e /usr/bin/veltrane || -e /usr/bin/veltrane-calc ]] ||
+   dpkg-query -W -f='${Status}' veltrane 2>/dev/null | grep -q "install ok installed"; then
+  echo "the package was not removed cleanly" >&2
+  exit 1
+fi
+echo "package installed, used and removed"

@@ -18,6 +18,7 @@ if(UNIX AND NOT APPLE)
 endif()
 
 set(CPACK_PACKAGE_NAME veltrane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Veltrane")
 set(CPACK_PACKAGE_CONTACT "Veltrane developers <developers@veltrane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Harmonics and effective values of a parallel LC network")

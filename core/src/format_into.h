@@ -1,27 +1,50 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 namespace veltrane {
 
+inline constexpr std::size_t kMaxPrefix = 16;
+inline constexpr std::size_t kMaxSuffix = 8;
+inline constexpr int kMaxIntegerZeros = 20;
+inline constexpr int kMaxDecimals = 17;
+
+// A short literal kept in a fixed block so it is copied with one fixed-size
+// move. Prefixes are right-aligned in their block, suffixes left-aligned.
+template <std::size_t N, bool kRightAligned>
+struct Literal {
+  char block[N] = {};
+  std::size_t size = 0;
+
+  constexpr Literal() = default;
+  constexpr explicit Literal(std::string_view text) : size(text.size()) {
+    for (std::size_t i = 0; i < size; ++i) block[kRightAligned ? N - size + i : i] = text[i];
+  }
+};
+
+using Prefix = Literal<kMaxPrefix, true>;
+using Suffix = Literal<kMaxSuffix, false>;
+
 // A display pattern taken apart: literal prefix, "##0", ".", decimals.
 struct NumberPattern {
-  std::string_view prefix;
+  Prefix prefix;
   int min_integer_digits = 0;
   bool point = false;
   int decimals = 0;
 };
 
-inline constexpr std::size_t kMaxPrefix = 16;
-inline constexpr int kMaxIntegerZeros = 20;
-inline constexpr int kMaxDecimals = 17;
-// Any finite double in fixed notation within the limits above, plus a suffix.
+// Any finite double in fixed notation within the limits above.
 inline constexpr std::size_t kMaxFixedDigits = 309 + kMaxIntegerZeros + 1 + kMaxDecimals + 3;
-inline constexpr std::size_t kMaxSuffix = 16;
-inline constexpr std::size_t kMaxFormatted = kMaxPrefix + 1 + kMaxFixedDigits + 1 + kMaxSuffix;
+// Room before the digits for the prefix block and a minus sign, then the
+// digits, the point and the suffix block.
+inline constexpr std::size_t kDigitsAt = kMaxPrefix + 1;
+inline constexpr std::size_t kMaxFormatted = kDigitsAt + kMaxFixedDigits + 1 + kMaxSuffix;
 
 // Returns the pattern's parts, or nothing when it is not of the documented form
 // or beyond the limits above.
@@ -29,7 +52,7 @@ constexpr std::optional<NumberPattern> read_pattern(std::string_view pattern) no
   NumberPattern spec;
   std::size_t i = pattern.find_first_of("#0.");
   if (i == std::string_view::npos || i > kMaxPrefix) return std::nullopt;
-  spec.prefix = pattern.substr(0, i);
+  spec.prefix = Prefix(pattern.substr(0, i));
   while (i < pattern.size() && pattern[i] == '#') ++i;
   for (; i < pattern.size() && pattern[i] == '0'; ++i) ++spec.min_integer_digits;
   if (spec.min_integer_digits == 0) return std::nullopt;
@@ -44,9 +67,38 @@ constexpr std::optional<NumberPattern> read_pattern(std::string_view pattern) no
   return spec;
 }
 
-// Writes the finite `value` by `spec`, then `suffix` (at most kMaxSuffix
-// bytes), into `buffer` of kMaxFormatted bytes; returns the text within it.
-std::string_view format_into(char* buffer, double value, const NumberPattern& spec,
-                             std::string_view suffix) noexcept;
+// Writes the finite `value` by `spec`, then `suffix`, into `buffer` of
+// kMaxFormatted bytes and returns the text within it. The digits go at a fixed
+// place; the sign, once known, and the prefix are put just before them.
+[[gnu::always_inline]] inline std::string_view format_into(char* buffer, double value,
+                                                         const NumberPattern& spec,
+                                                         const Suffix& suffix = {}) noexcept {
+  char* const digits = buffer + kDigitsAt;
+  char* end = std::to_chars(digits, digits + kMaxFixedDigits, std::fabs(value),
+                            std::chars_format::fixed, spec.decimals)
+                  .ptr;
+  if (spec.min_integer_digits > 1) {
+    const auto integer_digits = (spec.decimals > 0 ? end - spec.decimals - 1 : end) - digits;
+    if (integer_digits < spec.min_integer_digits) {
+      const auto pad = static_cast<std::size_t>(spec.min_integer_digits - integer_digits);
+      std::memmove(digits + pad, digits, static_cast<std::size_t>(end - digits));
+      std::memset(digits, '0', pad);
+      end += pad;
+    }
+  }
+  bool minus = false;  // a value that rounds to zero shows no sign
+  if (std::signbit(value)) {
+    for (const char* d = digits; d != end && !minus; ++d) minus = *d >= '1' && *d <= '9';
+  }
+  if (spec.point && spec.decimals == 0) *end++ = '.';
+  std::memcpy(end, suffix.block, kMaxSuffix);
+  end += suffix.size;
+
+  char* start = digits;
+  if (minus) *--start = '-';
+  std::memcpy(start - kMaxPrefix, spec.prefix.block, kMaxPrefix);
+  start -= spec.prefix.size;
+  return {start, static_cast<std::size_t>(end - start)};
+}
 
 }  // namespace veltrane

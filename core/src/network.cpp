@@ -22,9 +22,10 @@ constexpr double kNoCapacitanceResonance = 1e-5;
 // overflow. The evaluation stops at the end of the step that failed.
 class Checked {
  public:
-  Checked(NetworkResult& result, double freq) : result_(result), freq_(freq) {}
+  explicit Checked(double freq) : freq_(freq) {}
 
-  bool failed() const { return result_.failure.operation != InvalidOperation::none; }
+  bool failed() const { return failure_.operation != InvalidOperation::none; }
+  const EvaluationFailure& failure() const { return failure_; }
 
   void at(EvaluationStep step, int harmonic = 0) {
     step_ = step;
@@ -60,11 +61,11 @@ class Checked {
   // Keeps the first failure; later operations of the same step then work on
   // the 0 returned here and their results are discarded.
   double fail(InvalidOperation op) {
-    if (!failed()) result_.failure = {op, step_, harmonic_};
+    if (!failed()) failure_ = {op, step_, harmonic_};
     return 0;
   }
 
-  NetworkResult& result_;
+  EvaluationFailure failure_;
   double freq_;
   EvaluationStep step_ = EvaluationStep::none;
   int harmonic_ = 0;
@@ -73,81 +74,82 @@ class Checked {
 }  // namespace
 
 NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
-  NetworkResult r;
   const double freq = in.freq;
   const double Lp = in.Lp;
   const double Cp = in.Cp;
-  Checked c(r, freq);
+  Checked c(freq);
+
+  // Values are computed into locals and the result is built once, from all of
+  // them: values a failure leaves uncomputed are still 0.
+  double XL = 0, XC = 0, L_fres = 0, C_fres = 0, Fres = 0;
+  std::array<double, 3> B{}, R{};
+  std::array<HarmonicResult, 3> harmonics{};
+  bool resonance_shown = false;
+  const auto result = [&] {
+    return NetworkResult{XL, XC, L_fres, C_fres, B, R, Fres, resonance_shown, harmonics,
+                         c.failure()};
+  };
 
   if (!std::isfinite(freq) || !std::isfinite(Lp) || !std::isfinite(Cp)) {
-    r.failure = {InvalidOperation::non_finite_input, EvaluationStep::reactances, 0};
-    return r;
+    return NetworkResult{.failure = {InvalidOperation::non_finite_input, EvaluationStep::reactances, 0}};
   }
 
   c.at(EvaluationStep::reactances);
   const double w1 = c.mul(freq, kTwoPi);
   if (Lp != 0) {
-    r.XL = c.mul(Lp, w1);
-    r.L_fres = Lp;
+    XL = c.mul(Lp, w1);
+    L_fres = Lp;
   } else {
-    r.XL = kNoInductanceReactance;
-    r.L_fres = kNoInductanceResonance;
+    XL = kNoInductanceReactance;
+    L_fres = kNoInductanceResonance;
   }
   if (Cp != 0) {
-    r.XC = c.div_by_product(1000.0, c.mul(Cp, w1));
-    r.C_fres = Cp;
+    XC = c.div_by_product(1000.0, c.mul(Cp, w1));
+    C_fres = Cp;
   } else {
-    r.XC = kNoCapacitanceReactance;
-    r.C_fres = kNoCapacitanceResonance;
+    XC = kNoCapacitanceReactance;
+    C_fres = kNoCapacitanceResonance;
   }
-  if (c.failed()) return r;
+  if (c.failed()) return result();
 
   // XC cannot be 0 here: 1000 divided by a finite product is never 0.
   c.at(EvaluationStep::susceptances);
-  const double XL = r.XL;
-  const double XC = r.XC;
-  r.susceptance[0] = c.sub(c.div_by_product(1.0, XC), c.div_by_product(1.0, XL));
-  r.susceptance[1] = c.sub(c.div_by_product(2.0, XC), c.div_by_product(0.5, XL));
-  r.susceptance[2] = c.sub(c.div_by_product(3.0, XC), c.div_by_product(kThird, XL));
-  if (c.failed()) return r;
+  B[0] = c.sub(c.div_by_product(1.0, XC), c.div_by_product(1.0, XL));
+  B[1] = c.sub(c.div_by_product(2.0, XC), c.div_by_product(0.5, XL));
+  B[2] = c.sub(c.div_by_product(3.0, XC), c.div_by_product(kThird, XL));
+  if (c.failed()) return result();
 
   for (std::size_t n = 0; n < 3; ++n) {
     c.at(EvaluationStep::inverse_susceptances, static_cast<int>(n) + 1);
-    r.inverse_susceptance[n] = c.div(1.0, r.susceptance[n], InvalidOperation::zero_susceptance);
+    R[n] = c.div(1.0, B[n], InvalidOperation::zero_susceptance);
   }
-  if (c.failed()) return r;
+  if (c.failed()) return result();
 
   // The product of two non-zero values, scaled, then rooted: a zero root can
   // only come from underflow.
   c.at(EvaluationStep::resonance);
-  const double root = c.sqrt(c.mul(0.001, c.mul(r.C_fres, r.L_fres)));
-  r.Fres = c.div(1.0, c.mul(root, kTwoPi), InvalidOperation::underflow);
-  if (c.failed()) {
-    r.Fres = 0;
-    return r;
-  }
-
-  r.resonance_shown = Lp != 0 && Cp != 0;
+  const double root = c.sqrt(c.mul(0.001, c.mul(C_fres, L_fres)));
+  const double resonance = c.div(1.0, c.mul(root, kTwoPi), InvalidOperation::underflow);
+  if (c.failed()) return result();
+  Fres = resonance;
+  resonance_shown = Lp != 0 && Cp != 0;
 
   for (std::size_t n = 0; n < 3; ++n) {
     c.at(EvaluationStep::effective_value, static_cast<int>(n) + 1);
     const double gn = n == 0 ? freq : c.mul(freq, static_cast<double>(n + 1));
     const double wn = c.mul(freq, kHarmonicOmega[n]);
-    const double Rn = r.inverse_susceptance[n];
-    HarmonicResult& h = r.harmonics[n];
-    if (gn > r.Fres) {
+    HarmonicResult h;
+    if (gn > Fres) {
       h.kind = ReactanceKind::Capacitive;
-      h.value = c.div_by_product(1000.0, c.mul(Rn, wn));
+      h.value = c.div_by_product(1000.0, c.mul(R[n], wn));
     } else {
       h.kind = ReactanceKind::Inductive;
-      h.value = c.div_by_product(-Rn, wn);
+      h.value = c.div_by_product(-R[n], wn);
     }
-    if (c.failed()) {
-      h = HarmonicResult{};
-      return r;
-    }
+    if (c.failed()) return result();
+    harmonics[n] = h;
   }
-  return r;
+  return result();
 }
 
 }  // namespace veltrane

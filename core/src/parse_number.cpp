@@ -38,6 +38,38 @@ std::from_chars_result convert(const char* first, std::size_t length, const char
   return std::from_chars(copy.data(), copy.data() + length, value);
 }
 
+// The position of the first significant digit: the count of integer digits
+// after leading zeros, or minus the zeros that follow the point. With the
+// exponent added it tells an overflow (positive) from an underflow.
+long long magnitude(const char* p, const char* last) noexcept {
+  while (p != last && *p == '0') ++p;
+  long long integer_digits = 0;
+  for (; p != last && is_digit(*p); ++p) ++integer_digits;
+  if (integer_digits > 0) return integer_digits;
+  if (p != last) ++p;  // the point
+  long long zeros = 0;
+  for (; p != last && *p == '0'; ++p) ++zeros;
+  return -zeros;
+}
+
+// The general case, kept out of line so the fast path stays small.
+[[gnu::noinline]] ParsedNumber convert_slowly(const char* first, const char* last,
+                                              const char* point, long long magnitude,
+                                              bool negative) noexcept {
+  double value = 0;
+  std::from_chars_result converted{};
+  try {
+    converted = convert(first, static_cast<std::size_t>(last - first), point, value);
+  } catch (...) {  // only a failed allocation for a very long text
+    return {};
+  }
+  if (converted.ec == std::errc::result_out_of_range) {
+    return {0.0, magnitude > 0 ? NumberStatus::too_large : NumberStatus::too_small};
+  }
+  if (converted.ec != std::errc{}) return {};
+  return {negative ? -value : value, NumberStatus::ok};
+}
+
 }  // namespace
 
 ParsedNumber parse_number(std::string_view text) noexcept {
@@ -49,33 +81,22 @@ ParsedNumber parse_number(std::string_view text) noexcept {
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* const first = p;
 
-  // The decimal magnitude (position of the first significant digit relative to
-  // the point) tells an overflow from an underflow when from_chars reports one.
-  bool any_digit = false;
-  bool significant = false;
-  long long magnitude = 0;
-  const char* point = nullptr;
-  // The significant digits as an integer, while they fit in 19 digits.
+  // The digits as an integer while there are at most 19 of them.
   std::uint64_t digits = 0;
-  int digit_count = 0;
+  long long count = 0;
+  for (; p != end && is_digit(*p); ++p, ++count) {
+    if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  const char* point = nullptr;
   long long fraction_digits = 0;
-  for (; p != end; ++p) {
-    if (is_digit(*p)) {
-      any_digit = true;
-      significant = significant || *p != '0';
-      if (!point && significant) ++magnitude;
-      if (point && !significant) --magnitude;
-      if (significant && digit_count++ < kMaxExactDigits) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      }
-      if (point) ++fraction_digits;
-    } else if ((*p == '.' || *p == ',') && !point) {
-      point = p;
-    } else {
-      break;
+  if (p != end && (*p == '.' || *p == ',')) {
+    point = p++;
+    for (; p != end && is_digit(*p); ++p, ++count, ++fraction_digits) {
+      if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
     }
   }
-  if (!any_digit) return {};
+  if (count == 0) return {};
+  const char* const mantissa_end = p;
 
   const char* number_end = p;
   long long exponent = 0;
@@ -96,7 +117,7 @@ ParsedNumber parse_number(std::string_view text) noexcept {
   // correctly rounded multiplication or division gives the correctly rounded
   // value. Everything else goes to from_chars.
   const long long scale = exponent - fraction_digits;
-  if (digit_count <= kMaxExactDigits && digits <= kMaxExactInteger && scale >= -kMaxExactPower &&
+  if (count <= kMaxExactDigits && digits <= kMaxExactInteger && scale >= -kMaxExactPower &&
       scale <= kMaxExactPower) {
     const auto d = static_cast<double>(digits);
     const double power = kPowersOfTen[scale < 0 ? -scale : scale];
@@ -104,18 +125,8 @@ ParsedNumber parse_number(std::string_view text) noexcept {
     return {negative ? -value : value, NumberStatus::ok};
   }
 
-  double value = 0;
-  std::from_chars_result converted{};
-  try {
-    converted = convert(first, static_cast<std::size_t>(number_end - first), point, value);
-  } catch (...) {  // only a failed allocation for a very long text
-    return {};
-  }
-  if (converted.ec == std::errc::result_out_of_range) {
-    return {0.0, magnitude + exponent > 0 ? NumberStatus::too_large : NumberStatus::too_small};
-  }
-  if (converted.ec != std::errc{}) return {};
-  return {negative ? -value : value, NumberStatus::ok};
+  return convert_slowly(first, number_end, point, magnitude(first, mantissa_end) + exponent,
+                        negative);
 }
 
 }  // namespace veltrane

@@ -18,22 +18,23 @@ step() { printf '\n==== %s\n' "$*"; }
 
 build_and_test() {
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_WERROR=ON "$@"
+  cmake -S . -B "$dir" -G Ninja -DVELTRANE_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --timeout 600
 }
 
 step "g++: build and test"
-build_and_test build/gcc -DCMAKE_CXX_COMPILER=g++
+build_and_test build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
 
 step "clang: build and test"
-build_and_test build/clang -DCMAKE_CXX_COMPILER=clang++
+build_and_test build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 step "ASan + UBSan: build and test"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
-  build_and_test build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_SANITIZE=ON \
+  build_and_test build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELTRANE_SANITIZE=ON \
     -DVELTRANE_BENCH=OFF
 
 step "fuzzers: replay the committed corpora, then 60 s each"
@@ -70,11 +71,8 @@ cmake --build build/windows -j "$jobs"
 wine build/windows/cli/veltrane-calc.exe --version  # creates the Wine prefix once
 ctest --test-dir build/windows -j "$jobs" --timeout 300
 
-step "Debian package: build, install, use, remove"
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
-  -DVELTRANE_TESTS=OFF -DVELTRANE_BENCH=OFF
-cmake --build build/package -j "$jobs"
-bash tests/package/package_test.sh build/package build/gcc/tests/window/close_window
+step "Debian package (from the g++ release build): build, install, use, remove"
+bash tests/package/package_test.sh build/gcc build/gcc/tests/window/close_window
 
 step "benchmark (short run)"
 build/gcc/bench/veltrane_bench --benchmark_min_time=0.1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program: without a display it says so in one line; on a display it
-# opens its window and exits 0 when the window is closed.
+# opens a fixed-size tool window and exits 0 when the window is closed.
 #   lifecycle_test.sh VELTRANE CLOSE_WINDOW
 set -euo pipefail
 program="$1"
@@ -29,8 +29,9 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 "$program" &
 pid=$!
-if ! "$closer" Veltrane 20; then
-  echo "the window did not appear" >&2
+# The window is a fixed 528 x 217 utility (tool) window; then close it.
+if ! "$closer" Veltrane 20 528 217; then
+  echo "the window did not appear as a fixed-size tool window" >&2
   kill "$pid" 2>/dev/null || true
   exit 1
 fi

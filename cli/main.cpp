@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fields.h"
 #include "report.h"
 #include "veltrane/calculate.h"
 #include "veltrane/version.h"
@@ -88,13 +89,7 @@ int calculate_lines(bool json) {
     // A file saved by a Windows editor may begin with a UTF-8 byte order mark.
     if (line_number == 1 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
     if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-    std::string_view fields[3];
-    for (int i = 0; i < 2; ++i) {
-      const std::size_t tab = rest.find('\t');
-      fields[i] = rest.substr(0, tab);
-      rest = tab == std::string_view::npos ? std::string_view{} : rest.substr(tab + 1);
-    }
-    fields[2] = rest;
+    const auto fields = veltrane::cli::split_fields(rest);
     const veltrane::DisplayTexts result = veltrane::run_calculate(fields[0], fields[1], fields[2]);
     if (json) {
       veltrane::cli::append_json(out, result);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Calculate command on any three texts (split at the first two tabs):
+// The Calculate command on any three texts (split as veltrane-calc splits a line):
 // never a crash, all ten texts or a message, and every text of its field's form.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fields.h"
 #include "veltrane/calculate.h"
 
 namespace {
@@ -43,14 +44,8 @@ bool is_effective_text(std::string_view t, std::string_view type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  std::string_view texts[3];
-  for (int i = 0; i < 2; ++i) {
-    const std::size_t tab = rest.find('\t');
-    texts[i] = rest.substr(0, tab);
-    rest = tab == std::string_view::npos ? std::string_view{} : rest.substr(tab + 1);
-  }
-  texts[2] = rest;
+  const auto texts =
+      veltrane::cli::split_fields({reinterpret_cast<const char*>(data), size});
 
   const veltrane::DisplayTexts d = veltrane::run_calculate(texts[0], texts[1], texts[2]);
   if (d.complete() != (d.produced == 10)) fail("complete() disagrees with produced");

@@ -165,6 +165,8 @@ const Failure kFailures[] = {
     {"negative_without_capacitance", "1.9", "-3.3", "", CalculateFailure::opposite_signs, 3,
      "same sign"},
     {"underflow_in_reactance", "0.01", "5e-324", "2.2", CalculateFailure::too_small, 3, "too small"},
+    // Tiny but not zero: dividing by it overflows, and the cause is its size.
+    {"tiny_inductance", "1", "1e-320", "2.2", CalculateFailure::too_small, 3, "too small"},
     {"underflow_in_resonance", "1", "1e-200", "1e-200", CalculateFailure::too_small, 3, "too small"},
     {"overflow_in_reactance", "1", "1e308", "2.2", CalculateFailure::too_large, 3, "too large"},
     {"overflow_of_third_harmonic", "1e308", "3.3", "2.2", CalculateFailure::too_large, 1,

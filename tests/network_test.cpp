@@ -118,6 +118,8 @@ const Invalid kInvalid[] = {
     {"overflow_of_w1", {1e308, 3.3, 2.2}, InvalidOperation::overflow, EvaluationStep::reactances, 0},
     {"overflow_of_third_omega", {1e307, 0, 0}, InvalidOperation::overflow,
      EvaluationStep::effective_value, 3},
+    {"tiny_divisor", {1, 1e-320, 2.2}, InvalidOperation::tiny_divisor,
+     EvaluationStep::susceptances, 0},
     {"overflow_of_xl", {1, 1e308, 2.2}, InvalidOperation::overflow, EvaluationStep::reactances, 0},
     {"non_finite_input", {kInf, 3.3, 2.2}, InvalidOperation::non_finite_input,
      EvaluationStep::reactances, 0},

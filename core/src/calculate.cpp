@@ -102,6 +102,7 @@ Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_miss
                       "Exactly one of Lp and Cp is negative, so there is no resonant frequency. "
                       "Give Lp and Cp the same sign."};
     case InvalidOperation::underflow:
+    case InvalidOperation::tiny_divisor:
       return Failure{CalculateFailure::too_small,
                       "The values are too small to calculate with. Enter larger values."};
     case InvalidOperation::overflow:

@@ -38,7 +38,11 @@ class Checked {
   // `zero_cause` names what a zero divisor means at this place.
   double div(double a, double b, InvalidOperation zero_cause) {
     if (b == 0) return fail(zero_cause);
-    return finite(a / b);
+    const double q = a / b;
+    if (!std::isfinite(q)) {
+      return fail(std::fabs(b) < 1 ? InvalidOperation::tiny_divisor : InvalidOperation::overflow);
+    }
+    return q;
   }
 
   // A divisor that is a product of non-zero values: zero means freq is 0 or

@@ -31,6 +31,7 @@ enum class InvalidOperation {
   zero_susceptance,         // Bn is exactly 0: resonance at that harmonic
   square_root_of_negative,  // exactly one of Lp and Cp is negative
   underflow,                // a product of non-zero values rounded to 0 and was divided by
+  tiny_divisor,             // a quotient overflows because its divisor is tiny
   overflow,                 // a result is not finite although its operands are
 };
 

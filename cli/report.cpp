@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace veltrane::cli {
@@ -17,24 +18,30 @@ bool needs_escape(char ch) { return ch == '"' || ch == '\\' || static_cast<unsig
 void append_json_string(std::string& out, std::string_view text) {
   constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  std::size_t plain = 0;  // bytes before `i` not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (!needs_escape(ch)) continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    const auto byte = static_cast<unsigned char>(ch);
+  auto plain = text.begin();  // the bytes from here on are not yet copied
+  for (auto special = std::find_if(plain, text.end(), needs_escape); special != text.end();
+       special = std::find_if(plain, text.end(), needs_escape)) {
+    out.append(plain, special);
+    const auto byte = static_cast<unsigned char>(*special);
     if (byte < 0x20) {
       out += "\\u00";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
     } else {
       out += '\\';
-      out += ch;
+      out += *special;
     }
+    plain = special + 1;
   }
-  out.append(text.substr(plain));
+  out.append(plain, text.end());
   out += '"';
+}
+
+// Member names are the program's own identifiers: nothing to escape.
+void append_member_name(std::string& out, std::string_view name) {
+  out += '"';
+  out += name;
+  out += "\":";
 }
 
 void append_padded(std::string& out, std::string_view text, std::size_t width, bool right) {
@@ -52,8 +59,7 @@ constexpr std::size_t kColumnWidth = 12;
 void append_json(std::string& out, const DisplayTexts& texts) {
   out += '{';
   for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
-    append_json_string(out, kDisplayOrder[i].name);
-    out += ':';
+    append_member_name(out, kDisplayOrder[i].name);
     if (is_produced(texts, i)) {
       append_json_string(out, text_at(texts, i));
     } else {
@@ -61,7 +67,7 @@ void append_json(std::string& out, const DisplayTexts& texts) {
     }
     out += ',';
   }
-  out += "\"error\":";
+  append_member_name(out, "error");
   if (texts.complete()) {
     out += "null";
   } else {

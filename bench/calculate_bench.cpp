@@ -29,41 +29,40 @@ const std::array<Input, 6> kInputs{{
     {"1.9", "3.3", "0", {1.9, 3.3, 0}},
 }};
 
-void BM_evaluate_network(benchmark::State& state) {
+// Runs `body` on the six rows in turn, one row an iteration.
+template <class Body>
+void over_inputs(benchmark::State& state, Body body) {
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(veltrane::evaluate_network(kInputs[i].numbers));
+    body(kInputs[i]);
     i = (i + 1) % kInputs.size();
   }
+}
+
+void BM_evaluate_network(benchmark::State& state) {
+  over_inputs(state, [](const Input& in) {
+    benchmark::DoNotOptimize(veltrane::evaluate_network(in.numbers));
+  });
 }
 BENCHMARK(BM_evaluate_network);
 
 void BM_parse_number(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(veltrane::parse_number(kInputs[i].lp));
-    i = (i + 1) % kInputs.size();
-  }
+  over_inputs(state, [](const Input& in) { benchmark::DoNotOptimize(veltrane::parse_number(in.lp)); });
 }
 BENCHMARK(BM_parse_number);
 
 void BM_format_number(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
+  over_inputs(state, [](const Input& in) {
     benchmark::DoNotOptimize(
-        veltrane::format_number(kInputs[i].numbers.freq * 3, veltrane::kPatternTwoDecimals));
-    i = (i + 1) % kInputs.size();
-  }
+        veltrane::format_number(in.numbers.freq * 3, veltrane::kPatternTwoDecimals));
+  });
 }
 BENCHMARK(BM_format_number);
 
 void BM_run_calculate(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Input& in = kInputs[i];
+  over_inputs(state, [](const Input& in) {
     benchmark::DoNotOptimize(veltrane::run_calculate(in.freq, in.lp, in.cp));
-    i = (i + 1) % kInputs.size();
-  }
+  });
 }
 BENCHMARK(BM_run_calculate);
 
@@ -71,10 +70,9 @@ BENCHMARK(BM_run_calculate);
 // checks, and the seven fixed-decimal conversions of the texts.
 void BM_floor(benchmark::State& state) {
   constexpr double kTwoPi = veltrane::kPi * 2;
-  std::size_t i = 0;
   char buffer[7][64];
-  for (auto _ : state) {
-    const veltrane::NetworkInputs in = kInputs[i].numbers;
+  over_inputs(state, [&](const Input& row) {
+    const veltrane::NetworkInputs in = row.numbers;
     const double w1 = in.freq * kTwoPi;
     const double XL = in.Lp != 0 ? in.Lp * w1 : 1e-6;
     const double XC = in.Cp != 0 ? 1000.0 / (in.Cp * w1) : 1e6;
@@ -94,8 +92,7 @@ void BM_floor(benchmark::State& state) {
                                              std::chars_format::fixed, precision));
     }
     benchmark::ClobberMemory();
-    i = (i + 1) % kInputs.size();
-  }
+  });
 }
 BENCHMARK(BM_floor);
 

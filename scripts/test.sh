@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test: g++ and clang
 # builds with warnings as errors, the whole suite under ASan and UBSan, the
-# fuzzers, the Debian package and the Windows build under Wine.
+# fuzzers, the Windows build under Wine and the Debian package.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,30 +16,27 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 step() { printf '\n==== %s\n' "$*"; }
 
+# build_and_test PRESET: configure, build and run the tests of one preset.
 build_and_test() {
-  local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DVELTRANE_WERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --timeout 600
+  cmake --preset "$1"
+  cmake --build "build/$1" -j "$jobs"
+  ctest --test-dir "build/$1" -j "$jobs" --timeout 600
 }
 
 step "g++: build and test"
-build_and_test build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
+build_and_test gcc
 
 step "clang: build and test"
-build_and_test build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test clang
 
 step "ASan + UBSan: build and test"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
-  build_and_test build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELTRANE_SANITIZE=ON \
-    -DVELTRANE_BENCH=OFF
+  build_and_test sanitize
 
-step "fuzzers: replay the committed corpora, then 60 s each"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_WERROR=ON \
-  -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_FUZZ=ON -DVELTRANE_WINDOW=OFF -DVELTRANE_BENCH=OFF
+step "fuzzers: replay the committed corpora, then ${VELTRANE_FUZZ_SECONDS:-60} s each"
+cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target fuzz_run_calculate fuzz_parse_number
 ctest --test-dir build/fuzz -R '^fuzz\.replay'
 pids=()
@@ -65,8 +62,7 @@ fi
 
 step "Windows: cross-compile veltrane-calc with MinGW-w64, run its tests under Wine"
 export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVELTRANE_WINDOW=OFF -DVELTRANE_BENCH=OFF
+cmake --preset windows
 cmake --build build/windows -j "$jobs"
 wine build/windows/cli/veltrane-calc.exe --version  # creates the Wine prefix once
 ctest --test-dir build/windows -j "$jobs" --timeout 300

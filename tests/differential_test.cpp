@@ -68,7 +68,7 @@ TEST(Differential, FormatNumberMatchesSnprintfInTheCLocale) {
   ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
   RandomDoubles random(20261221);
   const std::string_view patterns[] = {kPatternNoDecimals, kPatternOneDecimal, kPatternTwoDecimals};
-  for (int i = 0; i < 1'000'000; ++i) {
+  for (int i = 0; i < 2'000'000; ++i) {
     const double v = i % 10 == 0 ? random.any_finite() : random.display_range();
     for (int decimals = 0; decimals <= 2; ++decimals) {
       const std::string expected = c_fixed(v, decimals);

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,11 @@ Qt::Alignment alignment(Align align) {
 QWidget* make_control(const Control& c, QWidget* parent) {
   switch (c.kind) {
     case ControlKind::text_field: {
-      auto* field = new QLineEdit(qt(c.caption), parent);
+      auto* field = new QLineEdit(parent);
+      // No length limit: Qt's default of 32767 would silently cut a long
+      // pasted number and change its value.
+      field->setMaxLength(std::numeric_limits<int>::max());
+      field->setText(qt(c.caption));
       field->setAlignment(Qt::AlignCenter);
       field->setAccessibleName(qt(c.accessible));
       return field;

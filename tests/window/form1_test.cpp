@@ -189,6 +189,17 @@ TEST_F(Form1Test, TypedOutputStaysUntilTheNextClick) {
   EXPECT_EQ(control("eff2_txt")->text(), "  1.67 pF");
 }
 
+TEST_F(Form1Test, InputFieldsTakeLongTextsWhole) {
+  // Qt cuts a line edit at 32 767 characters by default. Cut there, this text
+  // would read 0 (no inductance given) instead of a number too small to use.
+  const QString tiny = "0." + QString(33'000, '0') + "5";
+  control("Lp_txt")->setText(tiny);
+  EXPECT_EQ(control("Lp_txt")->text().size(), tiny.size());
+  click();
+  EXPECT_EQ(notice()->text(), qt(run_calculate("1.9", tiny.toStdString(), "2.2").message));
+  EXPECT_TRUE(notice()->isVisible());
+}
+
 TEST_F(Form1Test, InvalidInputShowsTheMessageAndEmptiesUnproducedFields) {
   click();  // fill every field first: nothing stale may remain
   type("0", "3.3", "2.2");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitInvalidOperation = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 2;  // also when the output cannot be written
 
 constexpr std::string_view kUsage =
     "Usage: veltrane-calc [--json] FREQ LP CP\n"
@@ -37,7 +37,8 @@ constexpr std::string_view kUsage =
     "  --         end of options (for texts starting with '-')\n"
     "\n"
     "Exit status: 0 when every calculation completed, 1 when any met an invalid\n"
-    "operation (its message goes to standard error), 2 for a usage error.\n";
+    "operation (its message goes to standard error), 2 for a usage error or when\n"
+    "the output cannot be written.\n";
 
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -108,6 +109,7 @@ int calculate_lines(bool json) {
       out.clear();
       if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
     }
+    if (std::ferror(stdout)) break;  // nowhere to write the rest to
   }
   write(stdout, out);
   std::fflush(stdout);
@@ -116,7 +118,16 @@ int calculate_lines(bool json) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Output that could not be written is a failure, never a silent success.
+int finish(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    write(stderr, "veltrane-calc: cannot write the output\n");
+    return kExitUsage;
+  }
+  return status;
+}
+
+int run(int argc, char** argv) {
   bool json = false;
   bool options_done = false;
   std::vector<std::string_view> texts;
@@ -152,3 +163,5 @@ int main(int argc, char** argv) {
   if (texts.size() != 3) return usage_error("expected three texts FREQ LP CP, or none to read lines");
   return calculate_arguments(texts, json);
 }
+
+int main(int argc, char** argv) { return finish(run(argc, argv)); }

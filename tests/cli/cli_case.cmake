@@ -3,6 +3,7 @@
 #   EXE            the program; LAUNCHER optionally runs it (e.g. wine)
 #   ARGS           its arguments, separated by ';' (none of them empty)
 #   INPUT          file for standard input (optional)
+#   OUTPUT         file for standard output instead of capturing it (optional)
 #   EXIT           expected exit status
 #   STDOUT_FILE    expected standard output, exactly (optional)
 #   STDOUT_REGEX   a pattern standard output must match (optional)
@@ -14,8 +15,13 @@ set(input_option "")
 if(DEFINED INPUT)
   set(input_option INPUT_FILE "${INPUT}")
 endif()
-execute_process(COMMAND ${LAUNCHER} "${EXE}" ${ARGS} ${input_option}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED OUTPUT)
+  set(output_option OUTPUT_FILE "${OUTPUT}")
+else()
+  set(output_option OUTPUT_VARIABLE out)
+endif()
+execute_process(COMMAND ${LAUNCHER} "${EXE}" ${ARGS} ${input_option} ${output_option}
+                RESULT_VARIABLE status ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
 

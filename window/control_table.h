@@ -6,12 +6,13 @@
 
 namespace veltrane::window {
 
-// Layout is designed in twips; 15 twips make one device-independent pixel.
+// Layout is given in twips; 15 twips make one device-independent pixel.
 inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kClientWidthTwips = 7920;
 inline constexpr int kClientHeightTwips = 3255;
-inline constexpr int kDesignLeftTwips = 3510;
-inline constexpr int kDesignTopTwips = 4710;
+// Where the client area first appears on the screen.
+inline constexpr int kStartLeftTwips = 3510;
+inline constexpr int kStartTopTwips = 4710;
 
 inline constexpr std::string_view kCaption = "Veltrane";
 inline constexpr std::string_view kFontFamily = "Arial";

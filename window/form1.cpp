@@ -80,7 +80,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   // A fixed tool window: title bar with a close button only, off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setGeometry(kDesignLeftTwips / kTwipsPerPixel, kDesignTopTwips / kTwipsPerPixel,
+  setGeometry(kStartLeftTwips / kTwipsPerPixel, kStartTopTwips / kTwipsPerPixel,
               kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
   setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
 

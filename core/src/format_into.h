@@ -49,38 +49,38 @@ inline constexpr std::size_t kMaxFormatted = kDigitsAt + kMaxFixedDigits + 1 + k
 // Returns the pattern's parts, or nothing when it is not of the documented form
 // or beyond the limits above.
 constexpr std::optional<NumberPattern> read_pattern(std::string_view pattern) noexcept {
-  NumberPattern spec;
+  NumberPattern form;
   std::size_t i = pattern.find_first_of("#0.");
   if (i == std::string_view::npos || i > kMaxPrefix) return std::nullopt;
-  spec.prefix = Prefix(pattern.substr(0, i));
+  form.prefix = Prefix(pattern.substr(0, i));
   while (i < pattern.size() && pattern[i] == '#') ++i;
-  for (; i < pattern.size() && pattern[i] == '0'; ++i) ++spec.min_integer_digits;
-  if (spec.min_integer_digits == 0) return std::nullopt;
+  for (; i < pattern.size() && pattern[i] == '0'; ++i) ++form.min_integer_digits;
+  if (form.min_integer_digits == 0) return std::nullopt;
   if (i < pattern.size() && pattern[i] == '.') {
-    spec.point = true;
-    for (++i; i < pattern.size() && pattern[i] == '0'; ++i) ++spec.decimals;
+    form.point = true;
+    for (++i; i < pattern.size() && pattern[i] == '0'; ++i) ++form.decimals;
   }
-  if (i != pattern.size() || spec.min_integer_digits > kMaxIntegerZeros ||
-      spec.decimals > kMaxDecimals) {
+  if (i != pattern.size() || form.min_integer_digits > kMaxIntegerZeros ||
+      form.decimals > kMaxDecimals) {
     return std::nullopt;
   }
-  return spec;
+  return form;
 }
 
-// Writes the finite `value` by `spec`, then `suffix`, into `buffer` of
+// Writes the finite `value` by `form`, then `suffix`, into `buffer` of
 // kMaxFormatted bytes and returns the text within it. The digits go at a fixed
 // place; the sign, once known, and the prefix are put just before them.
 [[gnu::always_inline]] inline std::string_view format_into(char* buffer, double value,
-                                                         const NumberPattern& spec,
+                                                         const NumberPattern& form,
                                                          const Suffix& suffix = {}) noexcept {
   char* const digits = buffer + kDigitsAt;
   char* end = std::to_chars(digits, digits + kMaxFixedDigits, std::fabs(value),
-                            std::chars_format::fixed, spec.decimals)
+                            std::chars_format::fixed, form.decimals)
                   .ptr;
-  if (spec.min_integer_digits > 1) {
-    const auto integer_digits = (spec.decimals > 0 ? end - spec.decimals - 1 : end) - digits;
-    if (integer_digits < spec.min_integer_digits) {
-      const auto pad = static_cast<std::size_t>(spec.min_integer_digits - integer_digits);
+  if (form.min_integer_digits > 1) {
+    const auto integer_digits = (form.decimals > 0 ? end - form.decimals - 1 : end) - digits;
+    if (integer_digits < form.min_integer_digits) {
+      const auto pad = static_cast<std::size_t>(form.min_integer_digits - integer_digits);
       std::memmove(digits + pad, digits, static_cast<std::size_t>(end - digits));
       std::memset(digits, '0', pad);
       end += pad;
@@ -90,14 +90,14 @@ constexpr std::optional<NumberPattern> read_pattern(std::string_view pattern) no
   if (std::signbit(value)) {
     for (const char* d = digits; d != end && !minus; ++d) minus = *d >= '1' && *d <= '9';
   }
-  if (spec.point && spec.decimals == 0) *end++ = '.';
+  if (form.point && form.decimals == 0) *end++ = '.';
   std::memcpy(end, suffix.block, kMaxSuffix);
   end += suffix.size;
 
   char* start = digits;
   if (minus) *--start = '-';
-  std::memcpy(start - kMaxPrefix, spec.prefix.block, kMaxPrefix);
-  start -= spec.prefix.size;
+  std::memcpy(start - kMaxPrefix, form.prefix.block, kMaxPrefix);
+  start -= form.prefix.size;
   return {start, static_cast<std::size_t>(end - start)};
 }
 

@@ -7,10 +7,10 @@
 namespace veltrane {
 
 std::string format_number(double value, std::string_view pattern) {
-  const auto spec = read_pattern(pattern);
-  if (!spec || !std::isfinite(value)) return {};
+  const auto form = read_pattern(pattern);
+  if (!form || !std::isfinite(value)) return {};
   char buffer[kMaxFormatted];
-  return std::string(format_into(buffer, value, *spec));
+  return std::string(format_into(buffer, value, *form));
 }
 
 }  // namespace veltrane

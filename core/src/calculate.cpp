@@ -68,6 +68,10 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
+bool beyond_range(const ParsedNumber& n) {
+  return n.status == NumberStatus::too_large || n.status == NumberStatus::too_small;
+}
+
 Failure input_failure(NumberStatus status, int field) {
   if (status == NumberStatus::too_large) {
     return Failure{CalculateFailure::input_too_large,
@@ -121,7 +125,7 @@ DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
   Outputs out;
 
   const ParsedNumber freq = parse_number(freq_text);
-  if (freq.status == NumberStatus::too_large || freq.status == NumberStatus::too_small) {
+  if (beyond_range(freq)) {
     return out.finish(input_failure(freq.status, 0));
   }
   const double f = freq.value;
@@ -133,11 +137,11 @@ DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
   }
 
   const ParsedNumber lp = parse_number(lp_text);
-  if (lp.status == NumberStatus::too_large || lp.status == NumberStatus::too_small) {
+  if (beyond_range(lp)) {
     return out.finish(input_failure(lp.status, 1));
   }
   const ParsedNumber cp = parse_number(cp_text);
-  if (cp.status == NumberStatus::too_large || cp.status == NumberStatus::too_small) {
+  if (beyond_range(cp)) {
     return out.finish(input_failure(cp.status, 2));
   }
 

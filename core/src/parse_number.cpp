@@ -38,6 +38,16 @@ std::from_chars_result convert(const char* first, std::size_t length, const char
   return std::from_chars(copy.data(), copy.data() + length, value);
 }
 
+// Reads a run of digits, counting them and adding them to `digits` while the
+// number has at most kMaxExactDigits of them; returns the end of the run.
+const char* read_digits(const char* p, const char* end, std::uint64_t& digits,
+                        long long& count) noexcept {
+  for (; p != end && is_digit(*p); ++p, ++count) {
+    if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p;
+}
+
 // The position of the first significant digit: the count of integer digits
 // after leading zeros, or minus the zeros that follow the point. With the
 // exponent added it tells an overflow (positive) from an underflow.
@@ -84,16 +94,14 @@ ParsedNumber parse_number(std::string_view text) noexcept {
   // The digits as an integer while there are at most 19 of them.
   std::uint64_t digits = 0;
   long long count = 0;
-  for (; p != end && is_digit(*p); ++p, ++count) {
-    if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
+  p = read_digits(p, end, digits, count);
   const char* point = nullptr;
   long long fraction_digits = 0;
   if (p != end && (*p == '.' || *p == ',')) {
     point = p++;
-    for (; p != end && is_digit(*p); ++p, ++count, ++fraction_digits) {
-      if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
+    const long long integer_count = count;
+    p = read_digits(p, end, digits, count);
+    fraction_digits = count - integer_count;
   }
   if (count == 0) return {};
   const char* const mantissa_end = p;

@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberati
 if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
-             wine wine64)
+             wine wine64 fonts-wine libcli11-dev python3-jsonschema python3-pil librsvg2-bin
+             emscripten nodejs chromium python3-websocket lintian appstream x11-apps xdotool
+             fakeroot)
 fi
 
 missing=()

@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "control_table.h"
 #include "veltrane/calculate.h"
+#include "veltrane/control_table.h"
 
 namespace veltrane::window {
 namespace {
+
+using namespace veltrane::form;
 
 QString qt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -62,7 +64,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
     }
     case ControlKind::picture: {
       auto* picture = new QLabel(parent);
-      picture->setPixmap(QPixmap(qt(c.caption)));
+      picture->setPixmap(QPixmap(QStringLiteral(":/veltrane/") + qt(c.caption)));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       picture->setAttribute(Qt::WA_TransparentForMouseEvents);
       return picture;
@@ -80,21 +82,21 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   // A fixed tool window: title bar with a close button only, off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setGeometry(kStartLeftTwips / kTwipsPerPixel, kStartTopTwips / kTwipsPerPixel,
-              kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
-  setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+  setGeometry(to_pixels(kStartLeftTwips), to_pixels(kStartTopTwips), to_pixels(kClientWidthTwips),
+              to_pixels(kClientHeightTwips));
+  setFixedSize(to_pixels(kClientWidthTwips), to_pixels(kClientHeightTwips));
 
   QFont font(qt(kFontFamily));
   font.setPointSizeF(kFontPoints);
-  font.setBold(true);
+  font.setBold(kFontBold);
 
   std::vector<std::pair<int, QWidget*>> focus_chain;
   for (const Control& c : kControls) {
     QWidget* widget = make_control(c, this);
     widget->setObjectName(qt(c.name));
     widget->setFont(font);
-    widget->setGeometry(c.left / kTwipsPerPixel, c.top / kTwipsPerPixel, c.width / kTwipsPerPixel,
-                        c.height / kTwipsPerPixel);
+    widget->setGeometry(to_pixels(c.left), to_pixels(c.top), to_pixels(c.width),
+                        to_pixels(c.height));
     if (c.kind == ControlKind::picture) widget->lower();
     if (widget->focusPolicy() != Qt::NoFocus && c.tab_order >= 0) {
       focus_chain.emplace_back(c.tab_order, widget);

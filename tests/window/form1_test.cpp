@@ -13,13 +13,15 @@
 #include <array>
 #include <string>
 
-#include "control_table.h"
 #include "form1.h"
 #include "row_name.h"
 #include "veltrane/calculate.h"
+#include "veltrane/control_table.h"
 
 namespace veltrane::window {
 namespace {
+
+using namespace veltrane::form;
 
 QString qt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 

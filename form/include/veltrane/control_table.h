@@ -4,8 +4,9 @@
 #include <array>
 #include <string_view>
 
-namespace veltrane::window {
+namespace veltrane::form {
 
+// The calculator window as plain data: every front-end renders this one table.
 // Layout is given in twips; 15 twips make one device-independent pixel.
 inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kClientWidthTwips = 7920;
@@ -15,8 +16,13 @@ inline constexpr int kStartLeftTwips = 3510;
 inline constexpr int kStartTopTwips = 4710;
 
 inline constexpr std::string_view kCaption = "Veltrane";
+inline constexpr std::string_view kIconFile = "veltrane.ico";  // in resources/
+// Every control's font; the window's own font (Arial 12 pt bold) draws no text.
 inline constexpr std::string_view kFontFamily = "Arial";
 inline constexpr double kFontPoints = 9.75;
+inline constexpr bool kFontBold = true;
+inline constexpr std::string_view kWindowFontFamily = "Arial";
+inline constexpr double kWindowFontPoints = 12;
 
 enum class ControlKind { text_field, label, button, picture };
 enum class Align { centre, right, none };
@@ -25,7 +31,7 @@ struct Control {
   std::string_view name;  // objectName; the Label1 group as "Label1_<index>"
   ControlKind kind;
   int left, top, width, height;  // twips
-  std::string_view caption;      // initial text or caption
+  std::string_view caption;      // initial text or caption; a picture's file in resources/
   Align align;
   int tab_order;                   // -1: takes no part in the tab order
   std::string_view accessible;     // what a screen reader announces for a field
@@ -61,7 +67,18 @@ inline constexpr std::array<Control, 25> kControls{{
     {"Label4", K::label, 2760, 600, 1335, 375, "Harmonics", Align::right, 21, {}},
     {"Label5", K::label, 3000, 1080, 1095, 615, "Effective Value ", Align::right, 22, {}},
     {"Label6", K::label, 3000, 1920, 1095, 375, "Type ", Align::right, 23, {}},
-    {"Image1", K::picture, 2520, 2280, 1980, 945, ":/veltrane/circuit.gif", Align::none, -1, {}},
+    {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}},
 }};
 
-}  // namespace veltrane::window
+// Twips to device-independent pixels (every value in the table is a multiple of 15).
+constexpr int to_pixels(int twips) { return twips / kTwipsPerPixel; }
+
+// The control named `name`, or nullptr.
+constexpr const Control* find_control(std::string_view name) {
+  for (const Control& c : kControls) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace veltrane::form

@@ -102,24 +102,37 @@ Plain plain_evaluation(const NetworkInputs& in) {
     p.all_finite = p.all_finite && std::isfinite(v);
     return v;
   };
+  const auto refuse = [&] { p.all_finite = false; };
+  if (in.freq < 0) refuse();
   const double w1 = track(in.freq * (kPi * 2));
-  const double XL = in.Lp != 0 ? track(in.Lp * w1) : 1e-6;
-  const double XC = in.Cp != 0 ? track(ieee_div(1000.0, track(in.Cp * w1))) : 1e6;
-  const double L = in.Lp != 0 ? in.Lp : 1e-7;
-  const double C = in.Cp != 0 ? in.Cp : 1e-5;
+  const double XL = track(in.Lp * w1);
+  const double XC = in.Cp != 0 ? track(ieee_div(1000.0, track(in.Cp * w1))) : 0;
+  if (in.Lp == 0) {  // a short: 0 nH everywhere
+    if (in.Cp < 0 || in.freq == 0) refuse();
+    return p;
+  }
+  const auto capacitive = [&](double n) { return in.Cp != 0 ? track(ieee_div(n, XC)) : 0.0; };
   const double t = 1.0 / 3.0;
-  const double B[3] = {track(track(ieee_div(1, XC)) - track(ieee_div(1, XL))),
-                       track(track(ieee_div(2, XC)) - track(ieee_div(0.5, XL))),
-                       track(track(ieee_div(3, XC)) - track(ieee_div(t, XL)))};
-  const double root = 0.001 * track(C * L);
+  const double B[3] = {track(capacitive(1) - track(ieee_div(1, XL))),
+                       track(capacitive(2) - track(ieee_div(0.5, XL))),
+                       track(capacitive(3) - track(ieee_div(t, XL)))};
+  double R[3];
+  for (int n = 0; n < 3; ++n) R[n] = track(ieee_div(1, B[n]));
+  if (in.Cp == 0) {  // the inductor alone
+    if (in.Lp < 0) refuse();
+    for (double& v : p.values) v = in.Lp;
+    return p;
+  }
+  const double root = 0.001 * track(in.Cp * in.Lp);
   const double Fres =
       root < 0 ? track(std::numeric_limits<double>::quiet_NaN())
                : track(ieee_div(1, track(std::sqrt(track(root)) * (kPi * 2))));
+  const bool positive = in.freq > 0 && in.Lp > 0 && in.Cp > 0;
   for (int n = 0; n < 3; ++n) {
     const double wn = track(in.freq * (kPi * (2.0 * (n + 1))));
     const double gn = track(in.freq * (n + 1.0));
-    const double Rn = track(ieee_div(1, B[n]));
-    p.values[n] = gn > Fres ? track(ieee_div(1000, track(Rn * wn))) : track(ieee_div(-Rn, wn));
+    p.values[n] = gn > Fres ? track(ieee_div(1000, track(R[n] * wn))) : track(ieee_div(-R[n], wn));
+    if (positive && p.values[n] < 0) refuse();  // rounded across the resonance
   }
   return p;
 }

@@ -29,9 +29,12 @@ const Case kCases[] = {
     {"initial", {1.9, 3.3, 2.2}, 1.868, true, {C, C, C}, {0.074, 1.668, 1.964}},
     {"fundamental_below_resonance", {1.0, 3.3, 2.2}, 1.868, true, {I, C, C}, {4.626, 0.281, 1.347}},
     {"all_below_resonance", {0.5, 3.3, 2.2}, 1.868, true, {I, I, I}, {3.555, 4.626, 9.293}},
-    {"no_inductance", {1.9, 0, 2.2}, 1.07e4, false, {I, I, I}, {8.4e-8, 8.4e-8, 8.4e-8}},
-    {"no_capacitance", {1.9, 3.3, 0}, 876.1, false, {I, I, I}, {3.300, 3.301, 3.301}},
-    {"neither", {1.9, 0, 0}, 5.033e6, false, {I, I, I}, {8.4e-8, 8.4e-8, 8.4e-8}},
+    // A missing part is absent: a short, or the inductor alone, exactly.
+    {"no_inductance", {1.9, 0, 2.2}, 0, false, {I, I, I}, {0, 0, 0}},
+    {"no_capacitance", {1.9, 3.3, 0}, 0, false, {I, I, I}, {3.3, 3.3, 3.3}},
+    {"inductor_alone_far_above_its_old_stand_in", {3000, 3.3, 0}, 0, false, {I, I, I},
+     {3.3, 3.3, 3.3}},
+    {"neither", {1.9, 0, 0}, 0, false, {I, I, I}, {0, 0, 0}},
     {"both_negative", {1.9, -3.3, -2.2}, 1.868, true, {C, C, C}, {-0.074, -1.668, -1.964}},
 };
 
@@ -82,9 +85,10 @@ TEST(Evaluation, FollowsTheOperationOrderBitForBit) {
 }
 
 TEST(Evaluation, HarmonicExactlyAtResonanceIsInductive) {
-  // With Cp missing, Fres depends on Lp alone; pick freq = Fres exactly.
-  const double Fres = evaluate_network({1.0, 3.3, 0}).Fres;
-  const NetworkResult r = evaluate_network({Fres, 3.3, 0});
+  // Fres does not depend on freq; pick freq = Fres exactly. Both parts are
+  // negative so that the value's sign, left to rounding, is not refused.
+  const double Fres = evaluate_network({1.0, -3.3, -2.2}).Fres;
+  const NetworkResult r = evaluate_network({Fres, -3.3, -2.2});
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r.Fres, Fres);
   EXPECT_EQ(r.harmonics[0].kind, ReactanceKind::Inductive);
@@ -105,10 +109,22 @@ const Invalid kInvalid[] = {
      EvaluationStep::reactances, 0},
     {"zero_frequency_in_xl", {0, 3.3, 0}, InvalidOperation::zero_frequency,
      EvaluationStep::susceptances, 0},
+    {"zero_frequency_in_xc_of_a_short", {0, 0, 2.2}, InvalidOperation::zero_frequency,
+     EvaluationStep::reactances, 0},
     {"zero_frequency_in_first_harmonic", {0, 0, 0}, InvalidOperation::zero_frequency,
      EvaluationStep::effective_value, 1},
+    {"negative_frequency", {-1.9, 3.3, 2.2}, InvalidOperation::negative_frequency,
+     EvaluationStep::reactances, 0},
+    {"negative_frequency_of_a_short", {-1.9, 0, 0}, InvalidOperation::negative_frequency,
+     EvaluationStep::reactances, 0},
     {"negative_root", {1.9, -3.3, 2.2}, InvalidOperation::square_root_of_negative,
      EvaluationStep::resonance, 0},
+    {"negative_inductor_alone", {1.9, -3.3, 0}, InvalidOperation::square_root_of_negative,
+     EvaluationStep::resonance, 0},
+    {"negative_capacitor_shorted", {1.9, 0, -2.2}, InvalidOperation::square_root_of_negative,
+     EvaluationStep::resonance, 0},
+    {"rounded_across_resonance", {1.867892286594625, 3.3, 2.2},
+     InvalidOperation::zero_susceptance, EvaluationStep::effective_value, 1},
     {"underflow_of_lp_w1", {0.01, 5e-324, 2.2}, InvalidOperation::underflow,
      EvaluationStep::susceptances, 0},
     {"underflow_of_cp_w1", {1e-200, 3.3, 1e-200}, InvalidOperation::underflow,
@@ -116,7 +132,7 @@ const Invalid kInvalid[] = {
     {"underflow_in_resonance", {1, 1e-200, 1e-200}, InvalidOperation::underflow,
      EvaluationStep::resonance, 0},
     {"overflow_of_w1", {1e308, 3.3, 2.2}, InvalidOperation::overflow, EvaluationStep::reactances, 0},
-    {"overflow_of_third_omega", {1e307, 0, 0}, InvalidOperation::overflow,
+    {"overflow_of_third_omega", {1e307, 1e-10, 1e-10}, InvalidOperation::overflow,
      EvaluationStep::effective_value, 3},
     {"tiny_divisor", {1, 1e-320, 2.2}, InvalidOperation::tiny_divisor,
      EvaluationStep::susceptances, 0},

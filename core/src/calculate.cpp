@@ -26,6 +26,13 @@ constexpr double kOneDecimalFrom = 10.1;
 constexpr double kNoDecimalsFrom = 100.1;
 
 constexpr std::string_view kFieldCaption[] = {"Freq (GHz)", "Lp (nH)", "Cp (pF)"};
+constexpr Quantity kFieldQuantity[] = {Quantity::frequency, Quantity::inductance,
+                                       Quantity::capacitance};
+constexpr std::string_view kQuantityName[] = {"frequency", "inductance", "capacitance"};
+constexpr std::string_view kFieldUnits[] = {"Hz, kHz, MHz, GHz, THz", "fH, pH, nH, uH, mH, H",
+                                            "fF, pF, nF, uF, mF, F"};
+constexpr std::string_view kFieldExample[] = {"1.9, 1.9GHz or 1900MHz", "3.3, 3.3nH or 3n3",
+                                              "2.2, 2.2pF or 2p2"};
 constexpr std::string_view kHarmonicCaption[] = {"Fo", "2 Fo", "3 Fo"};
 
 struct Failure {
@@ -68,21 +75,46 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-bool beyond_range(const ParsedNumber& n) {
-  return n.status == NumberStatus::too_large || n.status == NumberStatus::too_small;
+// The quantity a unit symbol belongs to, by its last letters in any case.
+std::string_view quantity_of_unit(std::string_view unit) {
+  const auto ends_with = [unit](char a, char b) {
+    const std::size_t n = unit.size();
+    return n >= 2 && (unit[n - 2] | 0x20) == a && (unit[n - 1] | 0x20) == b;
+  };
+  if (ends_with('h', 'z')) return kQuantityName[0];
+  if (!unit.empty() && (unit.back() | 0x20) == 'h') return kQuantityName[1];
+  return kQuantityName[2];
 }
 
-Failure input_failure(NumberStatus status, int field) {
-  if (status == NumberStatus::too_large) {
-    return Failure{CalculateFailure::input_too_large,
-                    concat({kFieldCaption[field],
-                            " holds a number too large to calculate with. Enter a smaller "
-                            "number."})};
+// Why a field's text cannot be read, or a failure with cause none.
+Failure input_failure(const ParsedNumber& n, int field) {
+  const std::string_view caption = kFieldCaption[field];
+  switch (n.status) {
+    case NumberStatus::ok:
+    case NumberStatus::no_number:
+      return {};
+    case NumberStatus::too_large:
+      return Failure{CalculateFailure::input_too_large,
+                     concat({caption,
+                             " holds a number too large to calculate with. Enter a smaller "
+                             "number."})};
+    case NumberStatus::too_small:
+      return Failure{CalculateFailure::input_too_small,
+                     concat({caption,
+                             " holds a number too small to calculate with. Enter a larger number "
+                             "or 0."})};
+    case NumberStatus::wrong_unit:
+      return Failure{CalculateFailure::wrong_unit,
+                     concat({caption, " holds \"", n.unit, "\", a unit of ", quantity_of_unit(n.unit),
+                             ". Enter a", field == 1 ? "n " : " ", kQuantityName[field],
+                             ", such as ", kFieldExample[field], "."})};
+    case NumberStatus::unknown_unit:
+      break;
   }
-  return Failure{CalculateFailure::input_too_small,
-                  concat({kFieldCaption[field],
-                          " holds a number too small to calculate with. Enter a larger number "
-                          "or 0."})};
+  return Failure{CalculateFailure::wrong_unit,
+                 concat({caption, " holds \"", n.unit, "\", which is not one of its units (",
+                         kFieldUnits[field], "). Enter a", field == 1 ? "n " : " ",
+                         kQuantityName[field], ", such as ", kFieldExample[field], "."})};
 }
 
 Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_missing) {
@@ -96,6 +128,9 @@ Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_miss
       }
       return Failure{CalculateFailure::zero_frequency,
                       "The frequency is 0. Enter a frequency other than 0."};
+    case InvalidOperation::negative_frequency:
+      return Failure{CalculateFailure::negative_frequency,
+                     "The frequency is negative. Enter a positive frequency."};
     case InvalidOperation::zero_susceptance:
       return Failure{CalculateFailure::resonance_at_harmonic,
                       concat({"The network is exactly at resonance at ", where,
@@ -120,33 +155,48 @@ Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_miss
 
 }  // namespace
 
+InputReading read_inputs(std::string_view freq_text, std::string_view lp_text,
+                         std::string_view cp_text) {
+  InputReading reading;
+  const std::string_view texts[] = {freq_text, lp_text, cp_text};
+  double NetworkInputs::*const members[] = {&NetworkInputs::freq, &NetworkInputs::Lp,
+                                            &NetworkInputs::Cp};
+  for (int field = 0; field < 3; ++field) {
+    const ParsedNumber n = parse_number(texts[field], kFieldQuantity[field]);
+    Failure failure = input_failure(n, field);
+    if (failure.cause != CalculateFailure::none) {
+      reading.failure = failure.cause;
+      reading.message = std::move(failure.message);
+      reading.failed_field = field;
+      return reading;
+    }
+    reading.inputs.*members[field] = n.value;
+    if (field == 0) reading.frequency_missing = n.status == NumberStatus::no_number;
+  }
+  return reading;
+}
+
 DisplayTexts run_calculate(std::string_view freq_text, std::string_view lp_text,
                            std::string_view cp_text) {
   Outputs out;
+  InputReading reading = read_inputs(freq_text, lp_text, cp_text);
+  const auto reading_failure = [&reading] {
+    return Failure{reading.failure, std::move(reading.message)};
+  };
+  if (reading.failed_field == 0) return out.finish(reading_failure());
 
-  const ParsedNumber freq = parse_number(freq_text);
-  if (beyond_range(freq)) {
-    return out.finish(input_failure(freq.status, 0));
-  }
-  const double f = freq.value;
+  // The frequency outputs come from the frequency alone, before Lp and Cp.
+  const double f = reading.inputs.freq;
   out.put(f, kTwoDecimals);
   for (const double n : {2.0, 3.0}) {
     const double fn = f * n;
     if (!std::isfinite(fn)) return out.finish(evaluation_failure({InvalidOperation::overflow}, false));
     out.put(fn, kTwoDecimals);
   }
+  if (!reading.ok()) return out.finish(reading_failure());
 
-  const ParsedNumber lp = parse_number(lp_text);
-  if (beyond_range(lp)) {
-    return out.finish(input_failure(lp.status, 1));
-  }
-  const ParsedNumber cp = parse_number(cp_text);
-  if (beyond_range(cp)) {
-    return out.finish(input_failure(cp.status, 2));
-  }
-
-  const NetworkResult result = evaluate_network({f, lp.value, cp.value});
-  const bool frequency_missing = freq.status == NumberStatus::no_number;
+  const NetworkResult result = evaluate_network(reading.inputs);
+  const bool frequency_missing = reading.frequency_missing;
   if (!result.ok() && result.failure.step != EvaluationStep::effective_value) {
     return out.finish(evaluation_failure(result.failure, frequency_missing));
   }

@@ -11,11 +11,6 @@ constexpr double kTwoPi = kPi * 2;
 constexpr double kThird = 1.0 / 3.0;
 constexpr std::array<double, 3> kHarmonicOmega{kPi * 2, kPi * 4, kPi * 6};
 
-constexpr double kNoInductanceReactance = 1e-6;
-constexpr double kNoInductanceResonance = 1e-7;
-constexpr double kNoCapacitanceReactance = 1e6;
-constexpr double kNoCapacitanceResonance = 1e-5;
-
 // Every operation goes through these so that the first invalid one is named
 // with its cause, instead of leaving inf or NaN behind: a divisor is tested
 // before dividing, so operands are always finite and a non-finite result is an
@@ -50,6 +45,9 @@ class Checked {
   double div_by_product(double a, double b) {
     return div(a, b, freq_ == 0 ? InvalidOperation::zero_frequency : InvalidOperation::underflow);
   }
+
+  // An input the evaluation refuses at the current step.
+  void refuse(InvalidOperation op) { fail(op); }
 
   double sqrt(double a) {
     if (a < 0) return fail(InvalidOperation::square_root_of_negative);
@@ -99,28 +97,37 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   }
 
   c.at(EvaluationStep::reactances);
+  if (freq < 0) c.refuse(InvalidOperation::negative_frequency);
   const double w1 = c.mul(freq, kTwoPi);
   if (Lp != 0) {
     XL = c.mul(Lp, w1);
     L_fres = Lp;
-  } else {
-    XL = kNoInductanceReactance;
-    L_fres = kNoInductanceResonance;
   }
   if (Cp != 0) {
     XC = c.div_by_product(1000.0, c.mul(Cp, w1));
     C_fres = Cp;
-  } else {
-    XC = kNoCapacitanceReactance;
-    C_fres = kNoCapacitanceResonance;
   }
   if (c.failed()) return result();
 
-  // XC cannot be 0 here: 1000 divided by a finite product is never 0.
+  // Without an inductor the network is a short: no susceptance, no resonance,
+  // an inductance of 0 at every harmonic.
+  if (Lp == 0) {
+    c.at(EvaluationStep::resonance);
+    if (Cp < 0) c.refuse(InvalidOperation::square_root_of_negative);
+    c.at(EvaluationStep::effective_value, 1);
+    if (freq == 0) c.refuse(InvalidOperation::zero_frequency);
+    if (c.failed()) return result();
+    for (HarmonicResult& h : harmonics) h = {ReactanceKind::Inductive, 0.0};
+    return result();
+  }
+
+  // XC cannot be 0 here: 1000 divided by a finite product is never 0. Without
+  // a capacitor only the inductor's branch remains.
   c.at(EvaluationStep::susceptances);
-  B[0] = c.sub(c.div_by_product(1.0, XC), c.div_by_product(1.0, XL));
-  B[1] = c.sub(c.div_by_product(2.0, XC), c.div_by_product(0.5, XL));
-  B[2] = c.sub(c.div_by_product(3.0, XC), c.div_by_product(kThird, XL));
+  const auto capacitive = [&](double n) { return Cp != 0 ? c.div_by_product(n, XC) : 0.0; };
+  B[0] = c.sub(capacitive(1.0), c.div_by_product(1.0, XL));
+  B[1] = c.sub(capacitive(2.0), c.div_by_product(0.5, XL));
+  B[2] = c.sub(capacitive(3.0), c.div_by_product(kThird, XL));
   if (c.failed()) return result();
 
   for (std::size_t n = 0; n < 3; ++n) {
@@ -129,6 +136,15 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   }
   if (c.failed()) return result();
 
+  if (Cp == 0) {
+    // The inductor alone is the inductance it is, at every frequency.
+    c.at(EvaluationStep::resonance);
+    if (Lp < 0) c.refuse(InvalidOperation::square_root_of_negative);
+    if (c.failed()) return result();
+    for (HarmonicResult& h : harmonics) h = {ReactanceKind::Inductive, Lp};
+    return result();
+  }
+
   // The product of two non-zero values, scaled, then rooted: a zero root can
   // only come from underflow.
   c.at(EvaluationStep::resonance);
@@ -136,8 +152,11 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   const double resonance = c.div(1.0, c.mul(root, kTwoPi), InvalidOperation::underflow);
   if (c.failed()) return result();
   Fres = resonance;
-  resonance_shown = Lp != 0 && Cp != 0;
+  resonance_shown = true;
 
+  // With every input positive, a negative value can only be rounding across
+  // the resonance: the verdict and the value would contradict each other.
+  const bool positive = freq > 0 && Lp > 0 && Cp > 0;
   for (std::size_t n = 0; n < 3; ++n) {
     c.at(EvaluationStep::effective_value, static_cast<int>(n) + 1);
     const double gn = n == 0 ? freq : c.mul(freq, static_cast<double>(n + 1));
@@ -150,6 +169,7 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
       h.kind = ReactanceKind::Inductive;
       h.value = c.div_by_product(-R[n], wn);
     }
+    if (positive && h.value < 0) c.refuse(InvalidOperation::zero_susceptance);
     if (c.failed()) return result();
     harmonics[n] = h;
   }

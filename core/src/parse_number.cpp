@@ -1,140 +1,189 @@
 // SPDX-License-Identifier: MIT
 #include <charconv>
-#include <cstdint>
 #include <string>
 #include <system_error>
 
+#include "unit_text.h"
 #include "veltrane/number_text.h"
 
 namespace veltrane {
 namespace {
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
 
-// Short numbers are copied to the stack so a decimal comma can become a point
-// without allocating.
-constexpr std::size_t kInlineLength = 64;
-constexpr long long kExponentLimit = 1'000'000'000;
-
-constexpr int kMaxExactDigits = 19;
-constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
-constexpr long long kMaxExactPower = 22;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-std::from_chars_result convert(const char* first, std::size_t length, const char* point,
-                               double& value) {
-  if (!point || *point == '.') return std::from_chars(first, first + length, value);
-  const auto point_at = static_cast<std::size_t>(point - first);
-  if (length <= kInlineLength) {
-    char buffer[kInlineLength];
-    std::char_traits<char>::copy(buffer, first, length);
-    buffer[point_at] = '.';
-    return std::from_chars(buffer, buffer + length, value);
-  }
-  std::string copy(first, length);
-  copy[point_at] = '.';
-  return std::from_chars(copy.data(), copy.data() + length, value);
-}
-
-// Reads a run of digits, counting them and adding them to `digits` while the
-// number has at most kMaxExactDigits of them; returns the end of the run.
-const char* read_digits(const char* p, const char* end, std::uint64_t& digits,
-                        long long& count) noexcept {
-  for (; p != end && is_digit(*p); ++p, ++count) {
-    if (count < kMaxExactDigits) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
+const char* skip_digits(const char* p, const char* end) {
+  while (p != end && is_digit(*p)) ++p;
   return p;
 }
 
-// The position of the first significant digit: the count of integer digits
-// after leading zeros, or minus the zeros that follow the point. With the
-// exponent added it tells an overflow (positive) from an underflow.
-long long magnitude(const char* p, const char* last) noexcept {
-  while (p != last && *p == '0') ++p;
-  long long integer_digits = 0;
-  for (; p != last && is_digit(*p); ++p) ++integer_digits;
-  if (integer_digits > 0) return integer_digits;
-  if (p != last) ++p;  // the point
-  long long zeros = 0;
-  for (; p != last && *p == '0'; ++p) ++zeros;
-  return -zeros;
-}
+// A decimal number as written: its integer and fraction digits and the
+// exponent that follows them. The digits are views into the text.
+struct DecimalText {
+  bool negative = false;
+  std::string_view integer;
+  std::string_view fraction;
+  bool has_point = false;
+  bool has_exponent = false;
+  long long exponent = 0;  // clamped far beyond the double range
+  const char* end = nullptr;
+};
 
-// The general case, kept out of line so the fast path stays small.
-[[gnu::noinline]] ParsedNumber convert_slowly(const char* first, const char* last,
-                                              const char* point, long long magnitude,
-                                              bool negative) noexcept {
-  double value = 0;
-  std::from_chars_result converted{};
-  try {
-    converted = convert(first, static_cast<std::size_t>(last - first), point, value);
-  } catch (...) {  // only a failed allocation for a very long text
-    return {};
-  }
-  if (converted.ec == std::errc::result_out_of_range) {
-    return {0.0, magnitude > 0 ? NumberStatus::too_large : NumberStatus::too_small};
-  }
-  if (converted.ec != std::errc{}) return {};
-  return {negative ? -value : value, NumberStatus::ok};
-}
+constexpr long long kExponentLimit = 1'000'000'000;
 
-}  // namespace
-
-ParsedNumber parse_number(std::string_view text) noexcept {
+// Finds the number a text begins with: blanks, a sign, digits with at most one
+// '.' or ',' and an exponent when digits follow the 'e'. False when the text
+// has no digit there.
+bool scan_number(std::string_view text, DecimalText& number) {
   const char* const end = text.data() + text.size();
   const char* p = text.data();
-  while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  while (p != end && is_blank(*p)) ++p;
+  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
 
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* const first = p;
-
-  // The digits as an integer while there are at most 19 of them.
-  std::uint64_t digits = 0;
-  long long count = 0;
-  p = read_digits(p, end, digits, count);
-  const char* point = nullptr;
-  long long fraction_digits = 0;
+  const char* const integer = p;
+  p = skip_digits(p, end);
+  number.integer = {integer, static_cast<std::size_t>(p - integer)};
   if (p != end && (*p == '.' || *p == ',')) {
-    point = p++;
-    const long long integer_count = count;
-    p = read_digits(p, end, digits, count);
-    fraction_digits = count - integer_count;
+    number.has_point = true;
+    const char* const fraction = ++p;
+    p = skip_digits(p, end);
+    number.fraction = {fraction, static_cast<std::size_t>(p - fraction)};
   }
-  if (count == 0) return {};
-  const char* const mantissa_end = p;
+  if (number.integer.empty() && number.fraction.empty()) return false;
 
-  const char* number_end = p;
-  long long exponent = 0;
   if (p != end && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     bool exponent_negative = false;
     if (q != end && (*q == '+' || *q == '-')) exponent_negative = *q++ == '-';
     if (q != end && is_digit(*q)) {
+      long long exponent = 0;
       for (; q != end && is_digit(*q); ++q) {
         if (exponent < kExponentLimit) exponent = exponent * 10 + (*q - '0');
       }
-      if (exponent_negative) exponent = -exponent;
-      number_end = q;
+      number.exponent = exponent_negative ? -exponent : exponent;
+      number.has_exponent = true;
+      p = q;
+    }
+  }
+  number.end = p;
+  return true;
+}
+
+// The position of the first significant digit relative to the point, with
+// the exponent added: positive for a number too large to be a double,
+// negative for one too small.
+long long magnitude(const DecimalText& n, long long power) {
+  const std::size_t integer_zeros = n.integer.find_first_not_of('0');
+  if (integer_zeros != std::string_view::npos) {
+    return static_cast<long long>(n.integer.size() - integer_zeros) + power;
+  }
+  const std::size_t fraction_zeros = n.fraction.find_first_not_of('0');
+  return -static_cast<long long>(fraction_zeros == std::string_view::npos ? n.fraction.size()
+                                                                          : fraction_zeros) +
+         power;
+}
+
+// Converts "integer.fraction e power" with one correct rounding.
+ParsedNumber convert(const DecimalText& n, long long power) noexcept {
+  // Short numbers are assembled on the stack; only very long texts allocate.
+  constexpr std::size_t kInline = 96;
+  char inline_buffer[kInline];
+  std::string long_buffer;
+  char exponent_text[24];
+  const auto exponent_end =
+      std::to_chars(exponent_text, exponent_text + sizeof exponent_text, n.exponent + power).ptr;
+  const auto exponent_size = static_cast<std::size_t>(exponent_end - exponent_text);
+  const std::size_t size = n.integer.size() + 1 + n.fraction.size() + 1 + exponent_size;
+
+  char* buffer = inline_buffer;
+  if (size > kInline) {
+    try {
+      long_buffer.resize(size);
+    } catch (...) {  // only a failed allocation for a text of gigabytes
+      return {};
+    }
+    buffer = long_buffer.data();
+  }
+  char* p = buffer;
+  p = std::char_traits<char>::copy(p, n.integer.data(), n.integer.size()) + n.integer.size();
+  *p++ = '.';
+  p = std::char_traits<char>::copy(p, n.fraction.data(), n.fraction.size()) + n.fraction.size();
+  *p++ = 'e';
+  p = std::char_traits<char>::copy(p, exponent_text, exponent_size) + exponent_size;
+
+  double value = 0;
+  // "." alone before the exponent cannot happen: scan_number found a digit.
+  const std::from_chars_result converted = std::from_chars(buffer, p, value);
+  if (converted.ec == std::errc::result_out_of_range) {
+    return {0.0,
+            magnitude(n, n.exponent + power) > 0 ? NumberStatus::too_large : NumberStatus::too_small,
+            {}};
+  }
+  if (converted.ec != std::errc{}) return {};
+  return {n.negative ? -value : value, NumberStatus::ok, {}};
+}
+
+}  // namespace
+
+ParsedNumber parse_number(std::string_view text) noexcept {
+  DecimalText number;
+  if (!scan_number(text, number)) return {};
+  return convert(number, 0);
+}
+
+ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
+  DecimalText number;
+  if (!scan_number(text, number)) return {};
+  const char* const end = text.data() + text.size();
+  const auto rest_from = [end](const char* p) {
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+  };
+  const auto skip_blanks = [](std::string_view s) {
+    std::size_t blanks = 0;
+    while (blanks < s.size() && is_blank(s[blanks])) ++blanks;
+    return s.substr(blanks);
+  };
+
+  // A component code: digits, a prefix letter in place of the point, digits
+  // ("3n3"). Only the field's bare symbol may follow ("2p2F").
+  if (!number.has_point && !number.has_exponent) {
+    const std::string_view after_digits = rest_from(number.end);
+    const UnitText code = read_prefix_code(after_digits, quantity);
+    if (code.kind == UnitKind::unit) {
+      const char* const fraction = after_digits.data() + code.length;
+      const char* const fraction_end = skip_digits(fraction, end);
+      number.fraction = {fraction, static_cast<std::size_t>(fraction_end - fraction)};
+      const UnitText symbol = read_unit(skip_blanks(rest_from(fraction_end)), quantity);
+      switch (symbol.kind) {
+        case UnitKind::none:
+          return convert(number, code.power);
+        case UnitKind::other_quantity:
+          return {0.0, NumberStatus::wrong_unit, symbol.text};
+        case UnitKind::unit:
+          if (symbol.power == symbol_power(quantity)) return convert(number, code.power);
+          [[fallthrough]];
+        case UnitKind::unknown_unit:
+          // Two prefixes ("3n3pH"): which one was meant is a guess.
+          return {0.0, NumberStatus::unknown_unit,
+                  std::string_view(after_digits.data(), static_cast<std::size_t>(
+                                                            symbol.text.data() + symbol.length -
+                                                            after_digits.data()))};
+      }
     }
   }
 
-  // Fast path: digits and a power of ten both exact as doubles, so one
-  // correctly rounded multiplication or division gives the correctly rounded
-  // value. Everything else goes to from_chars.
-  const long long scale = exponent - fraction_digits;
-  if (count <= kMaxExactDigits && digits <= kMaxExactInteger && scale >= -kMaxExactPower &&
-      scale <= kMaxExactPower) {
-    const auto d = static_cast<double>(digits);
-    const double power = kPowersOfTen[scale < 0 ? -scale : scale];
-    const double value = scale < 0 ? d / power : d * power;
-    return {negative ? -value : value, NumberStatus::ok};
+  const UnitText unit = read_unit(skip_blanks(rest_from(number.end)), quantity);
+  switch (unit.kind) {
+    case UnitKind::none:
+      break;
+    case UnitKind::unit:
+      return convert(number, unit.power);
+    case UnitKind::other_quantity:
+      return {0.0, NumberStatus::wrong_unit, unit.text};
+    case UnitKind::unknown_unit:
+      return {0.0, NumberStatus::unknown_unit, unit.text};
   }
-
-  return convert_slowly(first, number_end, point, magnitude(first, mantissa_end) + exponent,
-                        negative);
+  return convert(number, 0);
 }
 
 }  // namespace veltrane

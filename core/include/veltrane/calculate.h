@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "veltrane/network.h"
+
 namespace veltrane {
 
 // Why a calculation stopped before producing all ten texts.
@@ -19,6 +21,8 @@ enum class CalculateFailure {
   too_large,            // a result overflows
   input_too_large,      // a field holds a number beyond the double range
   input_too_small,      // a field holds a non-zero number that rounds to 0
+  wrong_unit,           // a field holds a unit it does not take ("2.2pF" in Lp)
+  negative_frequency,   // the frequency is below 0
 };
 
 // The ten output texts, named after their fields. Texts are produced in display
@@ -60,6 +64,24 @@ inline constexpr std::array<DisplayField, 10> kDisplayOrder{{
     {"eff3_txt", &DisplayTexts::eff3_txt},
     {"LC3_txt", &DisplayTexts::LC3_txt},
 }};
+
+// The three input texts as numbers, in GHz, nH and pF.
+struct InputReading {
+  NetworkInputs inputs;
+  CalculateFailure failure = CalculateFailure::none;
+  std::string message;       // empty when all three were read
+  int failed_field = -1;     // 0 frequency, 1 Lp, 2 Cp; -1 when all were read
+  bool frequency_missing = false;  // the frequency text holds no number
+
+  bool ok() const noexcept { return failure == CalculateFailure::none; }
+};
+
+// Reads the three texts as the Calculate command does, units converted
+// ("1900MHz" is 1.9, "3n3" is 3.3). A text with no number reads 0. The first
+// text that cannot be read sets `failure`, `message` and `failed_field`; the
+// fields from it on stay 0. Never throws.
+InputReading read_inputs(std::string_view freq_text, std::string_view lp_text,
+                         std::string_view cp_text);
 
 // The Calculate command: reads the frequency, inductance and capacitance texts
 // and returns the ten display texts. On an invalid operation it returns the

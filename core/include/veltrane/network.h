@@ -28,6 +28,7 @@ enum class InvalidOperation {
   none,
   non_finite_input,         // an input is infinite or NaN
   zero_frequency,           // a divisor is 0 because freq is 0
+  negative_frequency,       // freq is below 0
   zero_susceptance,         // Bn is exactly 0: resonance at that harmonic
   square_root_of_negative,  // exactly one of Lp and Cp is negative
   underflow,                // a product of non-zero values rounded to 0 and was divided by
@@ -67,7 +68,12 @@ struct NetworkResult {
 };
 
 // Evaluates the parallel LC network at freq, 2 freq and 3 freq, rounding every
-// operation in the documented order. Never returns inf or NaN: when an
+// operation in the documented order. A missing part is absent: with Cp 0 the
+// network is the inductor alone (every harmonic Inductive with value Lp, XC,
+// C_fres and Fres 0); with Lp 0 it is a short (every harmonic Inductive with
+// value 0; XL, L_fres, the susceptances, their inverses and Fres 0). With freq,
+// Lp and Cp all positive no effective value is negative: where rounding near
+// resonance would make one so, that harmonic fails as zero_susceptance. Never returns inf or NaN: when an
 // operation would be invalid, evaluation stops there, `failure` names the cause
 // and the step, and the values not yet computed stay 0.
 NetworkResult evaluate_network(const NetworkInputs& inputs) noexcept;

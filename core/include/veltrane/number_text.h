@@ -16,11 +16,17 @@ enum class NumberStatus {
   no_number,     // the text does not begin with a number; value is 0
   too_large,     // the number is beyond the double range; value is 0
   too_small,     // the number is non-zero but rounds to 0 as a double; value is 0
+  wrong_unit,    // a unit of another quantity follows the number; value is 0
+  unknown_unit,  // the field's unit with a prefix it does not take ("MH"); value is 0
 };
+
+// What a field holds: its value is converted to GHz, nH or pF.
+enum class Quantity { frequency, inductance, capacitance };
 
 struct ParsedNumber {
   double value = 0;
   NumberStatus status = NumberStatus::no_number;
+  std::string_view unit;  // wrong_unit, unknown_unit: the unit as typed (a view into the text)
 };
 
 // Reads the decimal number a text begins with, independent of any locale:
@@ -30,6 +36,16 @@ struct ParsedNumber {
 // status no_number; a number outside the double range reads 0 with status
 // too_large or too_small. Never infinite or NaN.
 ParsedNumber parse_number(std::string_view text) noexcept;
+
+// Reads a field: the number as parse_number does, then an optional unit of the
+// field's quantity after optional blanks, which converts the value to the
+// field's unit (GHz, nH, pF): "1900 MHz", "3300pH", "2.2p", component codes
+// such as "3n3". A unit of another quantity ("2.2pF" for an inductance) gives
+// status wrong_unit, and the field's symbol or a lone SI prefix it does not
+// take ("1MH", "2.2k") gives unknown_unit, each with `unit` set; any other text
+// after the number is ignored. A conversion beyond the double range gives
+// too_large or too_small.
+ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept;
 
 // Formats `value` by a pattern of the form: literal prefix, integer
 // placeholders ('#' and at least one '0'), optionally '.' followed by one '0'

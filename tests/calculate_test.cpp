@@ -13,6 +13,8 @@
 namespace veltrane {
 namespace {
 
+using test::PrintTo;
+
 using Texts = std::array<std::string, 10>;
 
 Texts texts_of(const DisplayTexts& d) {
@@ -56,10 +58,36 @@ const Row kRows[] = {
     {"letters_for_capacitance", "1.9", "3.3", "abc",
      {"  1.90", "  3.80", "  5.70", " -- ", "  3.30 nH", " Ind", "  3.30 nH", " Ind", "  3.30 nH",
       " Ind"}},
-    // Units typed after the numbers and a decimal comma read as the plain numbers.
+    // The field's own units, with a decimal comma.
     {"units_and_comma", " 1,9 GHz", "3.3nH", "2,2 pF",
      {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
       " Cap"}},
+    {"units_convert_to_the_field_unit", "1900 MHz", "0.0033uH", "2200fF",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    {"prefixes_alone", "1900M", "3.3n", "2.2p",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    {"component_codes", "1.9", "3n3", "2p2",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    {"other_text_ignored", "1.9 approx", "3.3 (L1)", "2.2 typ",
+     {"  1.90", "  3.80", "  5.70", "  1.87", "  0.07 pF", " Cap", "  1.67 pF", " Cap", "  1.96 pF",
+      " Cap"}},
+    // A missing part is absent: the inductor alone is Lp at every frequency,
+    // without an inductor the network is a short.
+    {"inductor_alone", "2.4", "1000", "0",
+     {"  2.40", "  4.80", "  7.20", " -- ", "  1000. nH", " Ind", "  1000. nH", " Ind",
+      "  1000. nH", " Ind"}},
+    {"inductor_alone_in_micro", "1", "4u7", "",
+     {"  1.00", "  2.00", "  3.00", " -- ", "  4700. nH", " Ind", "  4700. nH", " Ind",
+      "  4700. nH", " Ind"}},
+    {"inductor_alone_far_above", "3000", "3.3", "0",
+     {"  3000.00", "  6000.00", "  9000.00", " -- ", "  3.30 nH", " Ind", "  3.30 nH", " Ind",
+      "  3.30 nH", " Ind"}},
+    {"short_far_above", "20000", "0", "2.2",
+     {"  20000.00", "  40000.00", "  60000.00", " -- ", "  0.00 nH", " Ind", "  0.00 nH", " Ind",
+      "  0.00 nH", " Ind"}},
     // Both negative: the root is of a positive product; values keep their sign.
     {"both_negative", "1.9", "-3.3", "-2.2",
      {"  1.90", "  3.80", "  5.70", "  1.87", "  -0.07 pF", " Cap", "  -1.67 pF", " Cap",
@@ -80,29 +108,17 @@ TEST_P(CalculateRows, TextForText) {
   EXPECT_TRUE(d.message.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, CalculateRows, testing::ValuesIn(kRows), RowName());;
+INSTANTIATE_TEST_SUITE_P(Reference, CalculateRows, testing::ValuesIn(kRows), RowName());
 
 TEST(Calculate, RepeatedCallsGiveIdenticalTexts) {
   EXPECT_EQ(texts_of(run_calculate("1.9", "3.3", "2.2")), texts_of(run_calculate("1.9", "3.3", "2.2")));
 }
 
 // Inductive values choose decimals by strict thresholds at 10.1 and 100.1 nH.
-// With Cp missing the value at the fundamental is Lp itself give or take a few
-// ulps, so searching Lp near the target finds a text whose value is exactly it.
+// With Cp missing the value is Lp itself, so Lp's shortest text gives it.
 std::string lp_text_giving(double target) {
-  constexpr double kFreq = 1e-6;
-  double lp = target;
-  for (int step = 0; step < 5; ++step) lp *= target / evaluate_network({kFreq, lp, 0}).harmonics[0].value;
-  for (int step = 0; step < 400; ++step) {
-    const double value = evaluate_network({kFreq, lp, 0}).harmonics[0].value;
-    if (value == target) {
-      char buffer[64];
-      const auto end = std::to_chars(buffer, buffer + sizeof buffer, lp).ptr;
-      return std::string(buffer, end);
-    }
-    lp = value < target ? std::nextafter(lp, 1e300) : std::nextafter(lp, -1e300);
-  }
-  return {};
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, target).ptr);
 }
 
 struct Threshold {
@@ -130,7 +146,7 @@ TEST_P(Thresholds, PickDecimals) {
   EXPECT_EQ(d.LC_txt, " Ind");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inductive, Thresholds, testing::ValuesIn(kThresholds), RowName());;
+INSTANTIATE_TEST_SUITE_P(Inductive, Thresholds, testing::ValuesIn(kThresholds), RowName());
 
 TEST(Calculate, CapacitiveValuesAlwaysTakeTwoDecimals) {
   // Far above resonance the effective capacitance approaches Cp.
@@ -158,11 +174,34 @@ const Failure kFailures[] = {
     // With neither Lp nor Cp the zero frequency is met only in the first harmonic.
     {"zero_frequency_in_harmonic", "0", "", "", CalculateFailure::zero_frequency, 4,
      "frequency is 0"},
+    {"zero_frequency_short", "0", "", "2.2", CalculateFailure::zero_frequency, 3, "frequency is 0"},
+    {"negative_frequency", "-1.9", "3.3", "2.2", CalculateFailure::negative_frequency, 3,
+     "The frequency is negative. Enter a positive frequency."},
+    {"negative_frequency_without_parts", "-1.9", "", "", CalculateFailure::negative_frequency, 3,
+     "The frequency is negative."},
+    // Rounded across the resonance, the value would be negative: at resonance.
+    {"rounded_across_resonance", "1.867892286594625", "3.3", "2.2",
+     CalculateFailure::resonance_at_harmonic, 4, "exactly at resonance at Fo,"},
+    {"capacitance_unit_in_lp", "1.9", "2.2pF", "2.2", CalculateFailure::wrong_unit, 3,
+     "Lp (nH) holds \"pF\", a unit of capacitance. Enter an inductance, such as 3.3, 3.3nH or "
+     "3n3."},
+    {"inductance_unit_in_cp", "1.9", "3.3", "3.3 nH", CalculateFailure::wrong_unit, 3,
+     "Cp (pF) holds \"nH\", a unit of inductance. Enter a capacitance"},
+    {"frequency_unit_in_cp", "1.9", "3.3", "1.9GHz", CalculateFailure::wrong_unit, 3,
+     "Cp (pF) holds \"GHz\", a unit of frequency."},
+    {"inductance_unit_in_frequency", "3.3nH", "3.3", "2.2", CalculateFailure::wrong_unit, 0,
+     "Freq (GHz) holds \"nH\", a unit of inductance. Enter a frequency"},
+    {"prefix_lp_does_not_take", "1.9", "1MH", "2.2", CalculateFailure::wrong_unit, 3,
+     "Lp (nH) holds \"MH\", which is not one of its units (fH, pH, nH, uH, mH, H)."},
+    {"unit_beyond_range", "1.9", "1e300H", "2.2", CalculateFailure::input_too_large, 3,
+     "Lp (nH) holds a number too large"},
     {"no_frequency", "", "3.3", "2.2", CalculateFailure::no_frequency, 3, "Freq (GHz) holds no number"},
     {"letters_for_frequency", "GHz", "3.3", "2.2", CalculateFailure::no_frequency, 3,
      "Freq (GHz) holds no number"},
     {"opposite_signs", "1.9", "-3.3", "2.2", CalculateFailure::opposite_signs, 3, "same sign"},
     {"negative_without_capacitance", "1.9", "-3.3", "", CalculateFailure::opposite_signs, 3,
+     "same sign"},
+    {"negative_without_inductance", "1.9", "", "-2.2", CalculateFailure::opposite_signs, 3,
      "same sign"},
     {"underflow_in_reactance", "0.01", "5e-324", "2.2", CalculateFailure::too_small, 3, "too small"},
     // Tiny but not zero: dividing by it overflows, and the cause is its size.
@@ -200,7 +239,7 @@ TEST_P(Failures, StopInDisplayOrderWithTheirCause) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(InvalidOperations, Failures, testing::ValuesIn(kFailures), RowName());;
+INSTANTIATE_TEST_SUITE_P(InvalidOperations, Failures, testing::ValuesIn(kFailures), RowName());
 
 TEST(Calculate, ResonanceAtHarmonicNamesTheHarmonic) {
   // B1 = 1/XC - 1/XL is exactly 0 when XL == XC. With w1 exactly 1, Lp = 1000

@@ -12,6 +12,8 @@
 namespace veltrane {
 namespace {
 
+using test::PrintTo;
+
 constexpr auto C = ReactanceKind::Capacitive;
 constexpr auto I = ReactanceKind::Inductive;
 
@@ -53,7 +55,7 @@ TEST_P(Evaluation, MatchesReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, Evaluation, testing::ValuesIn(kCases), RowName());;
+INSTANTIATE_TEST_SUITE_P(Part, Evaluation, testing::ValuesIn(kCases), RowName());
 
 // The documented operation order, written out: any re-association or fused
 // multiply-add in the build changes some of these bits.
@@ -156,7 +158,7 @@ TEST_P(InvalidOperations, ReportCauseAndPlaceNeverInfOrNan) {
   for (const double v : all) EXPECT_TRUE(std::isfinite(v)) << v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, InvalidOperations, testing::ValuesIn(kInvalid), RowName());;
+INSTANTIATE_TEST_SUITE_P(Part, InvalidOperations, testing::ValuesIn(kInvalid), RowName());
 
 TEST(Evaluation, ZeroSusceptanceNamesItsHarmonic) {
   // XL == XC makes B1 exactly 0; w1 is exactly 1 at this frequency.

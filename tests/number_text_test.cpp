@@ -11,6 +11,8 @@
 namespace veltrane {
 namespace {
 
+using test::PrintTo;
+
 struct Reading {
   const char* name;
   std::string text;
@@ -32,8 +34,7 @@ const Reading kReadings[] = {
     {"signed_exponent", "25E-1", 2.5, NumberStatus::ok},
     {"exponent_without_digits", "3.3e", 3.3, NumberStatus::ok},
     {"exponent_sign_without_digits", "3.3e+", 3.3, NumberStatus::ok},
-    {"unit_after_number", "3.3nH", 3.3, NumberStatus::ok},
-    {"unit_after_blank", "3.3 nH", 3.3, NumberStatus::ok},
+    {"text_after_number_ignored", "3.3nH", 3.3, NumberStatus::ok},
     {"many_digits", "0.1000000000000000055511151231257827021181583404541015625", 0.1,
      NumberStatus::ok},
     {"subnormal", "5e-324", 5e-324, NumberStatus::ok},
@@ -68,12 +69,92 @@ TEST_P(Readings, ValueAndStatus) {
   EXPECT_EQ(n.value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(ParseNumber, Readings, testing::ValuesIn(kReadings), RowName());;
+INSTANTIATE_TEST_SUITE_P(ParseNumber, Readings, testing::ValuesIn(kReadings), RowName());
 
 TEST(ParseNumber, NegativeZeroKeepsItsSign) {
   const ParsedNumber n = parse_number("-0");
   EXPECT_EQ(n.status, NumberStatus::ok);
   EXPECT_TRUE(std::signbit(n.value));
+}
+
+constexpr auto F = Quantity::frequency;
+constexpr auto L = Quantity::inductance;
+constexpr auto C = Quantity::capacitance;
+
+// A field's text: the number, then a unit of the field's quantity.
+struct FieldReading {
+  const char* name;
+  const char* text;
+  Quantity quantity;
+  double value;
+  NumberStatus status = NumberStatus::ok;
+  std::string_view unit = {};
+};
+
+const FieldReading kFieldReadings[] = {
+    {"plain_number_in_the_field_unit", "3.3", L, 3.3},
+    {"hertz_prefix", "2400000kHz", F, 2.4},
+    {"blank_before_unit", "1900 MHz", F, 1.9},
+    {"bare_hertz_after_exponent", "1.9e9Hz", F, 1.9},
+    {"terahertz", "0.0019THz", F, 1.9},
+    {"frequency_m_is_mega_any_case", "1900mhz", F, 1.9},
+    {"picohenry", "3300pH", L, 3.3},
+    {"u_for_micro", "0.0033uH", L, 3.3},
+    {"micro_sign", "0.0033\u00b5H", L, 3.3},
+    {"greek_mu", "0.0000022\u03bcF", C, 2.2},
+    {"bare_henry", "3.3e-9H", L, 3.3},
+    {"millihenry_is_milli", "1mH", L, 1e6},
+    {"femtofarad", "2200fF", C, 2.2},
+    {"nanofarad", "0.0022nF", C, 2.2},
+    {"bare_farad", "2.2e-12F", C, 2.2},
+    {"symbol_in_lower_case", "2.2 pf", C, 2.2},
+    {"prefix_alone", "3.3n", L, 3.3},
+    {"prefix_alone_frequency", "1900M", F, 1.9},
+    {"prefix_alone_micro", "4.7u", L, 4700},
+    {"lone_f_is_femto", "2200f", C, 2.2},
+    {"component_code", "3n3", L, 3.3},
+    {"component_code_micro", "4u7", L, 4700},
+    {"component_code_micro_sign", "4\u00b57", L, 4700},
+    {"component_code_negative", "-2p2", C, -2.2},
+    {"component_code_with_symbol", "2p2F", C, 2.2},
+    {"point_then_prefix_is_no_code", "3.3n3", L, 3.3},
+    {"exponent_then_prefix_is_no_code", "3e0n3", L, 3},
+    {"words_after_number_ignored", "3.3 approx", L, 3.3},
+    {"word_ending_in_symbol_ignored", "2.2 of", C, 2.2},
+    {"brackets_after_number_ignored", "2.2 (C1)", C, 2.2},
+    {"unit_without_number", "nH", L, 0, NumberStatus::no_number},
+    {"capacitance_in_inductance", "2.2pF", L, 0, NumberStatus::wrong_unit, "pF"},
+    {"inductance_in_capacitance", "3.3 nH", C, 0, NumberStatus::wrong_unit, "nH"},
+    {"frequency_in_inductance", "1.9GHz", L, 0, NumberStatus::wrong_unit, "GHz"},
+    {"inductance_in_frequency", "3.3nH", F, 0, NumberStatus::wrong_unit, "nH"},
+    {"component_code_with_other_symbol", "3n3F", L, 0, NumberStatus::wrong_unit, "F"},
+    {"prefix_the_field_does_not_take", "1MH", L, 0, NumberStatus::unknown_unit, "MH"},
+    {"small_prefix_on_hertz", "1 uHz", F, 0, NumberStatus::unknown_unit, "uHz"},
+    {"other_fields_prefix_alone", "2.2 k", C, 0, NumberStatus::unknown_unit, "k"},
+    {"small_prefix_alone_in_frequency", "1900n", F, 0, NumberStatus::unknown_unit, "n"},
+    {"component_code_with_second_prefix", "3n3pH", L, 0, NumberStatus::unknown_unit, "n3pH"},
+    {"unit_converts_beyond_range", "1e300H", L, 0, NumberStatus::too_large},
+    {"unit_converts_below_range", "1e-322fF", C, 0, NumberStatus::too_small},
+};
+
+class FieldReadings : public testing::TestWithParam<FieldReading> {};
+
+TEST_P(FieldReadings, ValueStatusAndUnit) {
+  const FieldReading& r = GetParam();
+  const ParsedNumber n = parse_number(r.text, r.quantity);
+  EXPECT_EQ(n.status, r.status);
+  EXPECT_DOUBLE_EQ(n.value, r.value);
+  EXPECT_EQ(n.unit, r.unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseNumber, FieldReadings, testing::ValuesIn(kFieldReadings),
+                         RowName());
+
+TEST(ParseNumber, UnitConvertsWithOneRounding) {
+  // 1900 MHz is 1900e-3 GHz rounded once, the double nearest 1.9.
+  EXPECT_EQ(parse_number("1900MHz", Quantity::frequency).value, 1.9);
+  EXPECT_EQ(parse_number("3300pH", Quantity::inductance).value, 3.3);
+  EXPECT_EQ(parse_number("0.1e1nF", Quantity::capacitance).value, 1000);
 }
 
 struct Formatting {
@@ -113,7 +194,7 @@ TEST_P(Formattings, Text) {
   EXPECT_EQ(format_number(GetParam().value, GetParam().pattern), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatNumber, Formattings, testing::ValuesIn(kFormattings), RowName());;
+INSTANTIATE_TEST_SUITE_P(FormatNumber, Formattings, testing::ValuesIn(kFormattings), RowName());
 
 TEST(FormatNumber, LargestDoubleIsWrittenInFull) {
   const std::string text = format_number(std::numeric_limits<double>::max(), kPatternTwoDecimals);

@@ -1,10 +1,39 @@
 # SPDX-License-Identifier: MIT
 # Desktop integration, man page and the Debian package.
 include(GNUInstallDirs)
+set(VELTRANE_MAINTAINER "Veltrane developers <developers@veltrane.invalid>")
 
 if(UNIX AND NOT APPLE)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/veltrane-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Man pages and the changelog compressed as Debian wants them: gzip -9
+  # without a name or time stamp, so that builds are reproducible.
+  find_program(GZIP gzip REQUIRED)
+  set(_docs ${PROJECT_BINARY_DIR}/docs)
+  set(_pages veltrane-calc.1)
   if(VELTRANE_WINDOW)
+    list(APPEND _pages veltrane.1)
+  endif()
+  set(_compressed ${_docs}/changelog.gz)
+  foreach(page IN LISTS _pages)
+    add_custom_command(OUTPUT ${_docs}/${page}.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/${page} ${_docs}/${page}
+                       COMMAND ${GZIP} -9nf ${_docs}/${page}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page} VERBATIM)
+    list(APPEND _compressed ${_docs}/${page}.gz)
+    install(FILES ${_docs}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  add_custom_command(OUTPUT ${_docs}/changelog.gz
+                     COMMAND ${CMAKE_COMMAND} -DNEWS=${PROJECT_SOURCE_DIR}/NEWS
+                             -DOUT=${_docs}/changelog.gz -DPACKAGE=veltrane
+                             "-DMAINTAINER=${VELTRANE_MAINTAINER}"
+                             -DGZIP=${GZIP} -P ${PROJECT_SOURCE_DIR}/cmake/NewsToChangelog.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/cmake/NewsToChangelog.cmake
+                     VERBATIM)
+  add_custom_target(veltrane_docs ALL DEPENDS ${_compressed})
+  install(FILES ${_docs}/changelog.gz ${PROJECT_SOURCE_DIR}/resources/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrane)
+  if(VELTRANE_WINDOW)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/invalid.veltrane.Veltrane.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/veltrane.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/veltrane.png
@@ -20,7 +49,7 @@ endif()
 set(CPACK_PACKAGE_NAME veltrane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Veltrane")
-set(CPACK_PACKAGE_CONTACT "Veltrane developers <developers@veltrane.invalid>")
+set(CPACK_PACKAGE_CONTACT "${VELTRANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Harmonics and effective values of a parallel LC network")
 set(CPACK_PACKAGE_DESCRIPTION
     "A small, exact desktop calculator for RF circuit designers. From a fundamental\n"

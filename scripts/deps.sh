@@ -11,7 +11,7 @@ if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
              wine wine64 fonts-wine libcli11-dev python3-jsonschema python3-pil librsvg2-bin
-             emscripten nodejs chromium python3-websocket lintian appstream x11-apps xdotool
+             emscripten nodejs chromium python3-websocket lintian appstream man-db x11-apps xdotool
              fakeroot)
 fi
 

@@ -13,11 +13,48 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends|Maintainer|Description):'
 contents="$(dpkg-deb -c "$deb")"
 echo "$contents"
+metainfo=./usr/share/metainfo/invalid.veltrane.Veltrane.metainfo.xml
 for path in ./usr/bin/veltrane ./usr/bin/veltrane-calc ./usr/share/applications/veltrane.desktop \
-            ./usr/share/icons/hicolor/32x32/apps/veltrane.png ./usr/share/man/man1/veltrane-calc.1; do
+            ./usr/share/icons/hicolor/32x32/apps/veltrane.png ./usr/share/man/man1/veltrane-calc.1.gz \
+            ./usr/share/man/man1/veltrane.1.gz ./usr/share/doc/veltrane/copyright \
+            ./usr/share/doc/veltrane/changelog.gz "$metainfo"; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "Depends lacks Qt" >&2; exit 1; }
+
+# What Debian checks: lintian clean of errors and warnings, the metadata valid.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+lintian_args=(--tag-display-limit 0 --fail-on error,warning)
+[[ $(id -u) -eq 0 ]] && lintian_args+=(--allow-root)
+lintian "${lintian_args[@]}" "$deb" | tee "$unpacked/lintian.txt"
+if grep -qE '^[EW]: ' "$unpacked/lintian.txt"; then
+  echo "lintian reports errors or warnings" >&2
+  exit 1
+fi
+echo "lintian: 0 errors, 0 warnings"
+appstreamcli validate --no-net "$unpacked/$metainfo" | tee "$unpacked/appstream.txt"
+if grep -qE '^[EW]: ' "$unpacked/appstream.txt"; then
+  echo "appstreamcli reports errors or warnings" >&2
+  exit 1
+fi
+desktop-file-validate "$unpacked/usr/share/applications/veltrane.desktop"
+# The copyright file is machine-readable, the changelog parses, both name the version.
+head -n 1 "$unpacked/usr/share/doc/veltrane/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+gzip -dc "$unpacked/usr/share/doc/veltrane/changelog.gz" >"$unpacked/changelog"
+version="$(dpkg-deb -f "$deb" Version)"
+[[ "$(dpkg-parsechangelog -l "$unpacked/changelog" -S Version)" == "$version" ]] ||
+  { echo "the changelog's version is not $version" >&2; exit 1; }
+grep -q "<release version=\"$version\"" "$unpacked/$metainfo" ||
+  { echo "the metainfo has no release $version" >&2; exit 1; }
+for page in veltrane veltrane-calc; do
+  warnings="$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$unpacked/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  [[ -z "$warnings" ]] || { echo "man $page: $warnings" >&2; exit 1; }
+done
+rm -rf "$unpacked"
+trap - EXIT
 
 if [[ $(id -u) -eq 0 ]]; then
   as_root() { "$@"; }
@@ -38,7 +75,9 @@ as_root dpkg -i "$deb"
 json="$(/usr/bin/veltrane-calc --json 1.9 3.3 2.2)"
 expected='{"fo_txt":"  1.90","fo2_txt":"  3.80","fo3_txt":"  5.70","Fres_txt":"  1.87","eff_txt":"  0.07 pF","LC_txt":" Cap","eff2_txt":"  1.67 pF","LC2_txt":" Cap","eff3_txt":"  1.96 pF","LC3_txt":" Cap","error":null}'
 [[ "$json" == "$expected" ]] || { echo "installed veltrane-calc printed: $json" >&2; exit 1; }
-man -w veltrane-calc >/dev/null 2>&1 || [[ -f /usr/share/man/man1/veltrane-calc.1 ]]
+for page in veltrane veltrane-calc; do
+  [[ -f /usr/share/man/man1/$page.1.gz ]] || { echo "man page $page not installed" >&2; exit 1; }
+done
 desktop-file-validate /usr/share/applications/veltrane.desktop
 
 # The installed window opens on a display and exits 0 when closed.

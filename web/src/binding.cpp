@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The Calculate command for JavaScript.
+//
+//   calculate(freq, lp, cp) -> { fo_txt, fo2_txt, ..., LC3_txt,  the ten texts
+//                                produced,                      how many hold a result
+//                                failure,                       "none" or why it stopped
+//                                message }                      "" or what to change
+//   displayOrder() -> ["fo_txt", "fo2_txt", ...]                the order to write them in
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "veltrane/calculate.h"
+
+namespace {
+
+using emscripten::val;
+using veltrane::CalculateFailure;
+
+const char* failure_name(CalculateFailure failure) {
+  switch (failure) {
+    case CalculateFailure::none: return "none";
+    case CalculateFailure::no_frequency: return "no_frequency";
+    case CalculateFailure::zero_frequency: return "zero_frequency";
+    case CalculateFailure::resonance_at_harmonic: return "resonance_at_harmonic";
+    case CalculateFailure::opposite_signs: return "opposite_signs";
+    case CalculateFailure::too_small: return "too_small";
+    case CalculateFailure::too_large: return "too_large";
+    case CalculateFailure::input_too_large: return "input_too_large";
+    case CalculateFailure::input_too_small: return "input_too_small";
+    case CalculateFailure::wrong_unit: return "wrong_unit";
+    case CalculateFailure::negative_frequency: return "negative_frequency";
+  }
+  return "unknown";
+}
+
+val calculate(const std::string& freq, const std::string& lp, const std::string& cp) {
+  const veltrane::DisplayTexts texts = veltrane::run_calculate(freq, lp, cp);
+  val out = val::object();
+  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
+    out.set(std::string(field.name), texts.*field.text);
+  }
+  out.set("produced", static_cast<double>(texts.produced));
+  out.set("failure", val(failure_name(texts.failure)));
+  out.set("message", texts.message);
+  return out;
+}
+
+val display_order() {
+  val names = val::array();
+  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
+    names.call<void>("push", std::string(field.name));
+  }
+  return names;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(veltrane) {
+  emscripten::function("calculate", &calculate);
+  emscripten::function("displayOrder", &display_order);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Calculate command on any three texts (split as veltrane-calc splits a line):
-// never a crash, all ten texts or a message, and every text of its field's form.
+// never a crash, all ten texts or a message, every text of its field's form, no
+// negative frequency calculated and, with every input positive, no negative value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t n = 0; n < 3; ++n) {
     if (produced(4 + 2 * n) != produced(5 + 2 * n)) fail("value without type");
     if (produced(4 + 2 * n) && !is_effective_text(*pairs[n][0], *pairs[n][1])) fail("effective value");
+  }
+  const veltrane::InputReading reading = veltrane::read_inputs(texts[0], texts[1], texts[2]);
+  if (reading.ok() != (reading.failed_field < 0)) fail("read_inputs disagrees with itself");
+  if (d.complete() && !reading.ok()) fail("a complete result from unreadable inputs");
+  if (d.complete() && reading.inputs.freq < 0) fail("a negative frequency calculated");
+  const veltrane::NetworkInputs& in = reading.inputs;
+  if (d.complete() && in.freq > 0 && in.Lp > 0 && in.Cp > 0) {
+    for (const auto& pair : pairs) {
+      if (pair[0]->find('-') != std::string::npos) fail("a negative value from positive inputs");
+    }
   }
   return 0;
 }

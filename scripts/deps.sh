@@ -6,7 +6,7 @@
 set -euo pipefail
 
 mode="${1:-run}"
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation)
 if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64

@@ -3,17 +3,20 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "place_on_screen.h"
 #include "veltrane/calculate.h"
 #include "veltrane/control_table.h"
 
@@ -82,8 +85,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   // A fixed tool window: title bar with a close button only, off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setGeometry(to_pixels(kStartLeftTwips), to_pixels(kStartTopTwips), to_pixels(kClientWidthTwips),
-              to_pixels(kClientHeightTwips));
+  // The design position, moved where needed so that the whole window is on
+  // the screen (a small screen, or a large QT_SCALE_FACTOR).
+  const QRect wanted(to_pixels(kStartLeftTwips), to_pixels(kStartTopTwips),
+                     to_pixels(kClientWidthTwips), to_pixels(kClientHeightTwips));
+  QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  setGeometry(screen ? place_on_screen(wanted, screen->availableGeometry()) : wanted);
   setFixedSize(to_pixels(kClientWidthTwips), to_pixels(kClientHeightTwips));
 
   QFont font(qt(kFontFamily));
@@ -127,7 +135,12 @@ void Form1::calc_Click() {
                                            Lp_txt_->text().toStdString(),
                                            Cp_txt_->text().toStdString());
   for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
-    outputs_[i]->setText(i < texts.produced ? qt(texts.*kDisplayOrder[i].text) : QString());
+    QLineEdit* field = outputs_[i];
+    field->setText(i < texts.produced ? qt(texts.*kDisplayOrder[i].text) : QString());
+    // A text wider than its field shows from its first character, as a text
+    // a program put there; the tooltip holds all of it.
+    field->setCursorPosition(0);
+    field->setToolTip(field->text());
   }
   if (!texts.complete()) {
     notice_->setText(qt(texts.message));

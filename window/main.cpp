@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include "end_with_native_window.h"
 #include "form1.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   veltrane::window::Form1 form;
   QObject::connect(&form, &veltrane::window::Form1::closed, &app, &QApplication::quit);
+  const veltrane::window::EndWithNativeWindow end_with_window(&form);
   form.show();
   return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "form1.h"
+#include "place_on_screen.h"
 #include "row_name.h"
 #include "veltrane/calculate.h"
 #include "veltrane/control_table.h"
@@ -22,6 +23,7 @@ namespace veltrane::window {
 namespace {
 
 using namespace veltrane::form;
+using veltrane::test::PrintTo;
 
 QString qt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -48,7 +50,9 @@ class Form1Test : public testing::Test {
     return texts;
   }
 
+  // The warning box, once one was shown.
   QMessageBox* notice() { return form.findChild<QMessageBox*>("notice"); }
+  bool notice_shown() { return notice() && notice()->isVisible(); }
 
   Form1 form;
 };
@@ -161,7 +165,7 @@ TEST_P(Form1Click, WritesTheCoreTextsInEveryField) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     EXPECT_EQ(shown[i], qt(expected.*kDisplayOrder[i].text)) << kDisplayOrder[i].name;
   }
-  EXPECT_FALSE(notice()->isVisible());
+  EXPECT_FALSE(notice_shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Form1Click, testing::ValuesIn(kClickRows), RowName());
@@ -198,8 +202,8 @@ TEST_F(Form1Test, InputFieldsTakeLongTextsWhole) {
   control("Lp_txt")->setText(tiny);
   EXPECT_EQ(control("Lp_txt")->text().size(), tiny.size());
   click();
+  ASSERT_TRUE(notice_shown());
   EXPECT_EQ(notice()->text(), qt(run_calculate("1.9", tiny.toStdString(), "2.2").message));
-  EXPECT_TRUE(notice()->isVisible());
 }
 
 TEST_F(Form1Test, InvalidInputShowsTheMessageAndEmptiesUnproducedFields) {
@@ -210,7 +214,7 @@ TEST_F(Form1Test, InvalidInputShowsTheMessageAndEmptiesUnproducedFields) {
   EXPECT_EQ(shown[0], "  0.00");
   EXPECT_EQ(shown[2], "  0.00");
   for (std::size_t i = 3; i < shown.size(); ++i) EXPECT_TRUE(shown[i].isEmpty()) << i;
-  ASSERT_TRUE(notice()->isVisible());
+  ASSERT_TRUE(notice_shown());
   EXPECT_EQ(notice()->windowTitle(), "Veltrane");
   EXPECT_EQ(notice()->icon(), QMessageBox::Warning);
   EXPECT_EQ(notice()->text(), qt(run_calculate("0", "3.3", "2.2").message));
@@ -219,7 +223,74 @@ TEST_F(Form1Test, InvalidInputShowsTheMessageAndEmptiesUnproducedFields) {
   type("1.9", "3.3", "2.2");
   click();
   EXPECT_EQ(outputs()[9], " Cap");
-  EXPECT_FALSE(notice()->isVisible());
+  EXPECT_FALSE(notice_shown());
+}
+
+TEST_F(Form1Test, OutputsShowFromTheirFirstCharacterWithTheWholeTextAsTooltip) {
+  // "  118164. nH" is wider than its field; scrolled to its end it would read
+  // "18164. nH", six times too small.
+  type("5.0329", "1", "1");
+  form.show();
+  click();
+  const DisplayTexts expected = run_calculate("5.0329", "1", "1");
+  ASSERT_TRUE(expected.complete());
+  bool any_wider = false;
+  for (const auto& output : kDisplayOrder) {
+    SCOPED_TRACE(std::string(output.name));
+    QLineEdit* field = control(output.name);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(field->toolTip(), qt(expected.*output.text));
+    any_wider = any_wider || field->fontMetrics().horizontalAdvance(field->text()) >
+                                 field->contentsRect().width() - 4;
+  }
+  EXPECT_TRUE(any_wider) << "no output is wider than its field: the case shows nothing";
+  // The first digit is drawn: the field looks as it does holding the text's
+  // first characters alone.
+  QLineEdit* eff = control("eff_txt");
+  const QImage whole = eff->grab().toImage();
+  QLineEdit start(qt(expected.eff_txt).left(9), &form);
+  start.setGeometry(eff->geometry());
+  start.setFont(eff->font());
+  start.setAlignment(Qt::AlignLeft);
+  start.setCursorPosition(0);
+  start.show();
+  // Compare a strip at the left that holds the first characters.
+  const QRect strip(0, 0, eff->width() / 2, eff->height());
+  EXPECT_TRUE(whole.copy(strip) == start.grab().toImage().copy(strip))
+      << "eff_txt does not show the start of " << expected.eff_txt;
+}
+
+TEST_F(Form1Test, UnitsAndComponentCodesReadAsTheFieldsOwnUnits) {
+  type("1900MHz", "3n3", "2.2 pF");
+  click();
+  const DisplayTexts plain = run_calculate("1.9", "3.3", "2.2");
+  ASSERT_TRUE(plain.complete());
+  const auto shown = outputs();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], qt(plain.*kDisplayOrder[i].text)) << kDisplayOrder[i].name;
+  }
+  EXPECT_FALSE(notice_shown());
+}
+
+TEST_F(Form1Test, AUnitOfAnotherQuantityIsRefusedWithTheCoresMessage) {
+  type("1.9", "2.2pF", "2.2");
+  click();
+  const DisplayTexts refused = run_calculate("1.9", "2.2pF", "2.2");
+  ASSERT_FALSE(refused.complete());
+  ASSERT_TRUE(notice_shown());
+  EXPECT_EQ(notice()->icon(), QMessageBox::Warning);
+  EXPECT_EQ(notice()->text(), qt(refused.message));
+  EXPECT_TRUE(notice()->text().contains("pF")) << notice()->text().toStdString();
+  const auto shown = outputs();
+  for (std::size_t i = refused.produced; i < shown.size(); ++i) EXPECT_TRUE(shown[i].isEmpty()) << i;
+}
+
+TEST_F(Form1Test, AnInvalidOperationEmptiesTheTooltipsOfUnproducedOutputs) {
+  click();
+  type("0", "3.3", "2.2");
+  click();
+  EXPECT_EQ(control("fo_txt")->toolTip(), "  0.00");
+  EXPECT_TRUE(control("eff_txt")->toolTip().isEmpty());
 }
 
 TEST_F(Form1Test, PictureAtNaturalSizeLeavesTheOverlappingCaptionVisible) {
@@ -232,6 +303,29 @@ TEST_F(Form1Test, PictureAtNaturalSizeLeavesTheOverlappingCaptionVisible) {
   const QImage without = form.grab(caption).toImage();
   EXPECT_EQ(with, without);
 }
+
+struct PlaceRow {
+  const char* name;
+  QRect wanted, available, placed;
+};
+
+const PlaceRow kPlaceRows[] = {
+    {"fits_stays", {234, 314, 528, 217}, {0, 0, 1280, 1024}, {234, 314, 528, 217}},
+    // 200 % on 1280 x 1024: 640 x 512 device-independent pixels.
+    {"past_right_and_bottom", {234, 314, 528, 217}, {0, 0, 640, 512}, {112, 295, 528, 217}},
+    {"left_of_a_panel", {10, 20, 528, 217}, {60, 30, 1220, 994}, {60, 30, 528, 217}},
+    {"second_screen", {1500, 100, 528, 217}, {1280, 0, 1024, 768}, {1500, 100, 528, 217}},
+    {"larger_than_screen", {234, 314, 528, 217}, {0, 0, 400, 200}, {0, 0, 528, 217}},
+};
+
+class PlaceOnScreen : public testing::TestWithParam<PlaceRow> {};
+
+TEST_P(PlaceOnScreen, MovesTheLeastThatPutsTheWindowOnTheScreen) {
+  const PlaceRow& row = GetParam();
+  EXPECT_EQ(place_on_screen(row.wanted, row.available), row.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlaceOnScreen, testing::ValuesIn(kPlaceRows), RowName());
 
 }  // namespace
 }  // namespace veltrane::window

@@ -2,43 +2,35 @@
 // veltrane-calc: the window's Calculate command for scripts.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "fields.h"
+#include "lines.h"
+#include "options.h"
 #include "report.h"
+#include "usage.h"
+#include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/chart.h"
+#include "veltrane/sweep.h"
 #include "veltrane/version.h"
 
 namespace {
 
+using veltrane::cli::Options;
+
 constexpr int kExitOk = 0;
 constexpr int kExitInvalidOperation = 1;
 constexpr int kExitUsage = 2;  // also when the output cannot be written
-
-constexpr std::string_view kUsage =
-    "Usage: veltrane-calc [--json] FREQ LP CP\n"
-    "       veltrane-calc [--json] < lines\n"
-    "\n"
-    "Calculates the harmonics of a parallel LC network from a frequency in GHz,\n"
-    "an inductance in nH and a capacitance in pF, read exactly as the window reads\n"
-    "its fields (a text with no number counts as 0).\n"
-    "\n"
-    "With no FREQ LP CP, reads standard input: one calculation per line, the three\n"
-    "texts separated by tabs, and writes one result per line: the ten texts\n"
-    "separated by tabs, or with --json one JSON object.\n"
-    "\n"
-    "  --json     one JSON object per calculation: fo_txt, fo2_txt, fo3_txt,\n"
-    "             Fres_txt, eff_txt, LC_txt, eff2_txt, LC2_txt, eff3_txt, LC3_txt\n"
-    "             (null when not produced) and error (null or the message)\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "  --         end of options (for texts starting with '-')\n"
-    "\n"
-    "Exit status: 0 when every calculation completed, 1 when any met an invalid\n"
-    "operation (its message goes to standard error), 2 for a usage error or when\n"
-    "the output cannot be written.\n";
 
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -52,58 +44,164 @@ int usage_error(std::string_view what) {
   return kExitUsage;
 }
 
-void report_failure(const veltrane::DisplayTexts& texts, long long line_number) {
+void report_failure(std::string_view message, long long line_number) {
   std::string line = "veltrane-calc: ";
   if (line_number > 0) line += "line " + std::to_string(line_number) + ": ";
-  line += texts.message;
+  line += message;
   line += '\n';
   write(stderr, line);
 }
 
-int calculate_arguments(const std::vector<std::string_view>& texts, bool json) {
-  const veltrane::DisplayTexts result = veltrane::run_calculate(texts[0], texts[1], texts[2]);
+bool stdin_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+// One calculation: the ten texts, and the numbers behind them when asked for.
+struct Calculation {
+  veltrane::DisplayTexts texts;
+  veltrane::InputReading reading;
+  std::optional<veltrane::NetworkAnalysis> analysis;
+};
+
+Calculation calculate(std::string_view freq, std::string_view lp, std::string_view cp,
+                      const Options& options, bool with_numbers) {
+  Calculation c{veltrane::run_calculate(freq, lp, cp), {}, std::nullopt};
+  if (with_numbers) {
+    c.reading = veltrane::read_inputs(freq, lp, cp);
+    if (c.reading.ok()) c.analysis = veltrane::analyse_network(c.reading.inputs, options.tolerance);
+  }
+  return c;
+}
+
+veltrane::cli::Numbers numbers_of(const Calculation& c) {
+  return {&c.reading, c.analysis ? &*c.analysis : nullptr};
+}
+
+std::string chart_of(const Calculation& c) {
+  if (!c.analysis) return {};
+  veltrane::ChartOptions chart;
+  chart.effective_texts = {c.texts.eff_txt, c.texts.eff2_txt, c.texts.eff3_txt};
+  chart.type_texts = {c.texts.LC_txt, c.texts.LC2_txt, c.texts.LC3_txt};
+  chart.resonance_text = c.texts.Fres_txt;
+  return veltrane::render_chart_svg(*c.analysis, chart);
+}
+
+// Writes the chart to its file; false (with the message written) when it
+// cannot be written.
+bool write_chart_file(const std::string& path, std::string_view svg) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file != nullptr;
+  if (ok) {
+    ok = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    ok = std::fclose(file) == 0 && ok;
+  }
+  if (!ok) {
+    std::string line = "veltrane-calc: cannot write the chart to '";
+    veltrane::cli::append_printable(line, path);
+    line += "'\n";
+    write(stderr, line);
+  }
+  return ok;
+}
+
+int calculate_sweep(const std::vector<std::string>& texts, const Options& options) {
+  const veltrane::InputReading reading = veltrane::read_inputs(texts[0], texts[1], texts[2]);
+  if (!reading.ok()) {
+    report_failure(reading.message, 0);
+    return kExitInvalidOperation;
+  }
+  const auto& range = *options.sweep;
+  const std::vector<veltrane::SweepPoint> points =
+      veltrane::sweep_network(reading.inputs, range.from_ghz, range.to_ghz, range.points);
   std::string out;
-  if (json) {
-    veltrane::cli::append_json(out, result);
-  } else {
-    veltrane::cli::append_table(out, result);
+  veltrane::cli::append_sweep_csv(out, points);
+  write(stdout, out);
+  std::size_t at_resonance = 0;
+  for (const auto& p : points) at_resonance += p.failure != veltrane::InvalidOperation::none;
+  if (at_resonance == 0) return kExitOk;
+  report_failure(std::to_string(at_resonance) +
+                     " of the frequencies are exactly at resonance (or too extreme to calculate "
+                     "with); their cells are empty.",
+                 0);
+  return kExitInvalidOperation;
+}
+
+int calculate_arguments(const std::vector<std::string>& texts, const Options& options) {
+  const bool with_numbers = options.json || options.tolerance || options.chart || options.sweep;
+  const Calculation c = calculate(texts[0], texts[1], texts[2], options, with_numbers);
+  int status = c.texts.complete() ? kExitOk : kExitInvalidOperation;
+
+  const bool chart_to_stdout = options.chart && *options.chart == "-";
+  std::string out;
+  if (chart_to_stdout) {
+    out = chart_of(c);
+  } else if (options.json) {
+    veltrane::cli::append_json(out, c.texts, numbers_of(c));
+  } else if (!options.sweep) {
+    veltrane::cli::append_table(out, c.texts);
+    if (c.analysis) veltrane::cli::append_tolerance_lines(out, *c.analysis);
   }
   write(stdout, out);
   std::fflush(stdout);
-  if (result.complete()) return kExitOk;
-  report_failure(result, 0);
-  return kExitInvalidOperation;
+  if (!c.texts.complete()) report_failure(c.texts.message, 0);
+
+  if (options.chart && !chart_to_stdout) {
+    const std::string svg = chart_of(c);
+    if (!svg.empty() && !write_chart_file(*options.chart, svg)) return kExitUsage;
+  }
+  if (options.chart && chart_of(c).empty()) {
+    write(stderr, "veltrane-calc: no chart written: the calculation stopped before the network\n");
+  }
+  if (options.sweep) {
+    const int sweep_status = calculate_sweep(texts, options);
+    if (sweep_status != kExitOk) status = sweep_status;
+  }
+  return status;
 }
 
 // One calculation per line; output is flushed whenever no more input is
 // waiting, so a script feeding lines one by one gets each answer at once.
-int calculate_lines(bool json) {
+int calculate_lines(const Options& options) {
   std::ios::sync_with_stdio(false);
+  if (stdin_is_terminal()) {
+#ifdef _WIN32
+    write(stderr, "veltrane-calc: reading lines of FREQ LP CP separated by tabs; end with Ctrl-Z, Enter\n");
+#else
+    write(stderr, "veltrane-calc: reading lines of FREQ LP CP separated by tabs; end with Ctrl-D\n");
+#endif
+  }
+  const bool with_numbers = options.json || options.tolerance;
   constexpr std::size_t kFlushAt = 1 << 16;
-  std::string line;
+  std::string chunk;
   std::string out;
   long long line_number = 0;
   int status = kExitOk;
-  while (std::getline(std::cin, line)) {
+  const auto one_line = [&](std::string_view rest) {
     ++line_number;
-    std::string_view rest = line;
     // A file saved by a Windows editor may begin with a UTF-8 byte order mark.
     if (line_number == 1 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
     const auto fields = veltrane::cli::split_fields(rest);
-    const veltrane::DisplayTexts result = veltrane::run_calculate(fields[0], fields[1], fields[2]);
-    if (json) {
-      veltrane::cli::append_json(out, result);
+    const Calculation c = calculate(fields[0], fields[1], fields[2], options, with_numbers);
+    if (options.json) {
+      veltrane::cli::append_json(out, c.texts, numbers_of(c));
     } else {
-      veltrane::cli::append_tab_separated(out, result);
+      veltrane::cli::append_tab_separated(out, c.texts);
+      if (options.tolerance) veltrane::cli::append_tolerance_columns(out, c.analysis ? &*c.analysis : nullptr);
     }
-    if (!result.complete()) {
+    if (!c.texts.complete()) {
       write(stdout, out);
       out.clear();
       std::fflush(stdout);
-      report_failure(result, line_number);
+      report_failure(c.texts.message, line_number);
       status = kExitInvalidOperation;
     }
+  };
+  while (std::getline(std::cin, chunk)) {
+    veltrane::cli::for_each_line(chunk, one_line);
     if (out.size() >= kFlushAt || std::cin.rdbuf()->in_avail() <= 0) {
       write(stdout, out);
       out.clear();
@@ -116,8 +214,6 @@ int calculate_lines(bool json) {
   return status;
 }
 
-}  // namespace
-
 // Output that could not be written is a failure, never a silent success.
 int finish(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -128,40 +224,27 @@ int finish(int status) {
 }
 
 int run(int argc, char** argv) {
-  bool json = false;
-  bool options_done = false;
-  std::vector<std::string_view> texts;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    // "-3.3" and "-" are texts; "-x" and "--x" are options.
-    const bool is_option = !options_done && arg.size() > 1 && arg[0] == '-' &&
-                           (arg[1] == '-' || (arg[1] >= 'a' && arg[1] <= 'z') ||
-                            (arg[1] >= 'A' && arg[1] <= 'Z'));
-    if (!is_option) {
-      texts.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      write(stdout, kUsage);
-      return kExitOk;
-    } else if (arg == "--version") {
-      std::string line = "veltrane-calc ";
-      line += veltrane::kVersionText;
-      line += '\n';
-      write(stdout, line);
-      return kExitOk;
-    } else {
-      std::string what = "unknown option '";
-      veltrane::cli::append_printable(what, arg.substr(0, 40));
-      what += "'";
-      return usage_error(what);
-    }
+  const veltrane::cli::ParsedCommandLine parsed = veltrane::cli::parse_command_line(argc, argv);
+  if (!parsed.error.empty()) return usage_error(parsed.error);
+  const Options& options = parsed.options;
+  if (options.help) {
+    write(stdout, veltrane::cli::kUsage);
+    return kExitOk;
   }
-  if (texts.empty()) return calculate_lines(json);
-  if (texts.size() != 3) return usage_error("expected three texts FREQ LP CP, or none to read lines");
-  return calculate_arguments(texts, json);
+  if (options.version) {
+    std::string line = "veltrane-calc ";
+    line += veltrane::kVersionText;
+    line += '\n';
+    write(stdout, line);
+    return kExitOk;
+  }
+  if (options.texts.empty()) return calculate_lines(options);
+  if (options.texts.size() != 3) {
+    return usage_error("expected three texts FREQ LP CP, or none to read lines");
+  }
+  return calculate_arguments(options.texts, options);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) { return finish(run(argc, argv)); }

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "veltrane/network.h"
+
+namespace veltrane {
+
+// Component tolerances: the true Lp lies within ±lp_percent % of the nominal
+// value and the true Cp within ±cp_percent %. Each must be finite, at least 0
+// and below 100.
+struct Tolerance {
+  double lp_percent = 0;
+  double cp_percent = 0;
+};
+
+// True when both percentages are finite, at least 0 and below 100.
+bool is_valid_tolerance(const Tolerance& tolerance) noexcept;
+
+struct ValueRange {
+  double min = 0;
+  double max = 0;
+};
+
+// Whether a harmonic's verdict (Cap or Ind) is the same everywhere in the
+// tolerance box.
+enum class Verdict { not_checked, holds, may_flip };
+
+// The network at one harmonic. A member is empty when the evaluation stopped
+// before computing it.
+struct HarmonicAnalysis {
+  int n = 1;                               // 1, 2, 3
+  std::optional<double> freq_ghz;          // n × freq
+  std::optional<ReactanceKind> kind;       // the verdict of the ten texts
+  std::optional<double> value;             // pF when Capacitive, nH when Inductive
+  std::optional<double> reactance_ohm;     // X = -1/B; 0 for a short
+  std::optional<double> susceptance_ms;    // B in mS; empty for a short (unbounded)
+  std::optional<double> ratio_to_resonance;  // n × freq / Fres, when the resonance is shown
+  Verdict verdict = Verdict::not_checked;  // with a tolerance only
+  std::optional<ValueRange> value_range;   // when the verdict holds
+};
+
+struct NetworkAnalysis {
+  NetworkInputs inputs;
+  NetworkResult nominal;                    // evaluate_network(inputs)
+  std::optional<double> resonance_ghz;      // when the resonance is shown
+  std::optional<Tolerance> tolerance;       // as given, when valid
+  std::optional<ValueRange> resonance_range;  // Fres over the tolerance corners
+  std::array<HarmonicAnalysis, 3> harmonics{};
+
+  bool ok() const noexcept { return nominal.ok(); }
+};
+
+// Analyses the network at freq, 2 freq and 3 freq. Every value comes from
+// evaluate_network(inputs), so verdicts, values and failures are those of the
+// ten texts. With a valid tolerance the network is also evaluated at the four
+// corners of the box (Lp ± a %, Cp ± b %), where the resonant frequency and
+// every effective value take their extremes: a harmonic's verdict holds when
+// all four corners give the nominal verdict, and then `value_range` spans the
+// corners' values; it may flip when a corner gives the other verdict or meets
+// resonance. An invalid tolerance is ignored (`tolerance` stays empty).
+// Never returns inf or NaN.
+NetworkAnalysis analyse_network(const NetworkInputs& inputs,
+                                std::optional<Tolerance> tolerance = std::nullopt) noexcept;
+
+}  // namespace veltrane

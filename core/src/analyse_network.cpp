@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "veltrane/analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace veltrane {
+namespace {
+
+// How many harmonics the evaluation finished (their kind and value are set).
+std::size_t finished_harmonics(const NetworkResult& r) {
+  if (r.ok()) return 3;
+  if (r.failure.step == EvaluationStep::effective_value) {
+    return static_cast<std::size_t>(std::max(r.failure.harmonic - 1, 0));
+  }
+  return 0;
+}
+
+void widen(std::optional<ValueRange>& range, double v) {
+  if (!range) {
+    range = ValueRange{v, v};
+  } else {
+    range->min = std::min(range->min, v);
+    range->max = std::max(range->max, v);
+  }
+}
+
+// Fills the nominal values of harmonic n (0-based) from the evaluation.
+HarmonicAnalysis nominal_harmonic(const NetworkInputs& in, const NetworkResult& r, std::size_t n) {
+  HarmonicAnalysis h;
+  h.n = static_cast<int>(n) + 1;
+  if (r.failure.operation == InvalidOperation::non_finite_input) return h;
+  const double gn = n == 0 ? in.freq : in.freq * static_cast<double>(n + 1);
+  if (std::isfinite(gn)) h.freq_ghz = gn;
+  if (n >= finished_harmonics(r)) return h;
+
+  h.kind = r.harmonics[n].kind;
+  h.value = r.harmonics[n].value;
+  if (in.Lp == 0) {
+    h.reactance_ohm = 0.0;  // a short: no finite susceptance
+  } else {
+    h.reactance_ohm = -r.inverse_susceptance[n];
+    h.susceptance_ms = r.susceptance[n] * 1000.0;
+  }
+  if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
+  return h;
+}
+
+}  // namespace
+
+bool is_valid_tolerance(const Tolerance& t) noexcept {
+  const auto valid = [](double pct) { return std::isfinite(pct) && pct >= 0 && pct < 100; };
+  return valid(t.lp_percent) && valid(t.cp_percent);
+}
+
+NetworkAnalysis analyse_network(const NetworkInputs& inputs,
+                                std::optional<Tolerance> tolerance) noexcept {
+  NetworkAnalysis a;
+  a.inputs = inputs;
+  a.nominal = evaluate_network(inputs);
+  if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
+  for (std::size_t n = 0; n < 3; ++n) a.harmonics[n] = nominal_harmonic(inputs, a.nominal, n);
+
+  if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
+  a.tolerance = tolerance;
+  const std::size_t finished = finished_harmonics(a.nominal);
+  if (finished == 0) return a;
+
+  // Fres and every effective value are monotonic in Lp and in Cp (for values
+  // of one sign), so the corners of the box hold their extremes.
+  const double dl = tolerance->lp_percent / 100.0;
+  const double dc = tolerance->cp_percent / 100.0;
+  std::array<bool, 3> flips{};
+  std::array<std::optional<ValueRange>, 3> ranges{};
+  for (const double sl : {-1.0, 1.0}) {
+    for (const double sc : {-1.0, 1.0}) {
+      const NetworkInputs corner{inputs.freq, inputs.Lp * (1 + sl * dl), inputs.Cp * (1 + sc * dc)};
+      const NetworkResult r = evaluate_network(corner);
+      if (a.resonance_ghz && r.resonance_shown &&
+          (r.ok() || r.failure.step == EvaluationStep::effective_value)) {
+        widen(a.resonance_range, r.Fres);
+      } else if (a.resonance_ghz && r.failure.operation == InvalidOperation::zero_susceptance) {
+        // Stopped before Fres because a harmonic sits exactly at resonance.
+        const int k = r.failure.harmonic;
+        if (k >= 1 && k <= 3 && a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz) {
+          widen(a.resonance_range, *a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz);
+        }
+      }
+      const std::size_t done = finished_harmonics(r);
+      for (std::size_t n = 0; n < finished; ++n) {
+        if (n >= done || r.harmonics[n].kind != a.nominal.harmonics[n].kind) {
+          flips[n] = true;
+        } else {
+          widen(ranges[n], r.harmonics[n].value);
+        }
+      }
+    }
+  }
+  if (a.resonance_ghz && !a.resonance_range) a.resonance_range = ValueRange{a.nominal.Fres, a.nominal.Fres};
+  for (std::size_t n = 0; n < finished; ++n) {
+    HarmonicAnalysis& h = a.harmonics[n];
+    h.verdict = flips[n] ? Verdict::may_flip : Verdict::holds;
+    if (!flips[n]) h.value_range = ranges[n];
+  }
+  return a;
+}
+
+}  // namespace veltrane

@@ -51,6 +51,14 @@ void BM_parse_number(benchmark::State& state) {
 }
 BENCHMARK(BM_parse_number);
 
+// A field's text with its unit read too, as the Calculate command reads it.
+void BM_parse_field(benchmark::State& state) {
+  over_inputs(state, [](const Input& in) {
+    benchmark::DoNotOptimize(veltrane::parse_number(in.lp, veltrane::Quantity::inductance));
+  });
+}
+BENCHMARK(BM_parse_field);
+
 void BM_format_number(benchmark::State& state) {
   over_inputs(state, [](const Input& in) {
     benchmark::DoNotOptimize(

@@ -24,8 +24,11 @@ struct DecimalText {
   std::string_view integer;
   std::string_view fraction;
   bool has_point = false;
+  bool comma = false;       // the point was written as ','
+  bool as_typed = true;     // the digits run from begin to end as in the text
   bool has_exponent = false;
   long long exponent = 0;  // clamped far beyond the double range
+  const char* begin = nullptr;  // the first digit or point, after the sign
   const char* end = nullptr;
 };
 
@@ -41,10 +44,12 @@ bool scan_number(std::string_view text, DecimalText& number) {
   if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
 
   const char* const integer = p;
+  number.begin = p;
   p = skip_digits(p, end);
   number.integer = {integer, static_cast<std::size_t>(p - integer)};
   if (p != end && (*p == '.' || *p == ',')) {
     number.has_point = true;
+    number.comma = *p == ',';
     const char* const fraction = ++p;
     p = skip_digits(p, end);
     number.fraction = {fraction, static_cast<std::size_t>(p - fraction)};
@@ -83,9 +88,28 @@ long long magnitude(const DecimalText& n, long long power) {
          power;
 }
 
-// Converts "integer.fraction e power" with one correct rounding.
+// The double nearest the decimal text [begin, end) in from_chars' syntax.
+ParsedNumber from_text(const DecimalText& n, const char* begin, const char* end,
+                       long long exponent) noexcept {
+  double value = 0;
+  const std::from_chars_result converted = std::from_chars(begin, end, value);
+  if (converted.ec == std::errc::result_out_of_range) {
+    return {0.0, magnitude(n, exponent) > 0 ? NumberStatus::too_large : NumberStatus::too_small,
+            {}};
+  }
+  // Cannot fail otherwise: scan_number found a digit.
+  if (converted.ec != std::errc{}) return {};
+  return {n.negative ? -value : value, NumberStatus::ok, {}};
+}
+
+// Converts "integer.fraction e (exponent + power)" with one correct rounding.
 ParsedNumber convert(const DecimalText& n, long long power) noexcept {
-  // Short numbers are assembled on the stack; only very long texts allocate.
+  // A number as typed, with '.' and no unit, is already in from_chars' syntax.
+  if (power == 0 && !n.comma && n.as_typed) {
+    return from_text(n, n.begin, n.end, n.exponent);
+  }
+  // Otherwise it is assembled: short numbers on the stack; only very long
+  // texts allocate.
   constexpr std::size_t kInline = 96;
   char inline_buffer[kInline];
   std::string long_buffer;
@@ -110,17 +134,7 @@ ParsedNumber convert(const DecimalText& n, long long power) noexcept {
   p = std::char_traits<char>::copy(p, n.fraction.data(), n.fraction.size()) + n.fraction.size();
   *p++ = 'e';
   p = std::char_traits<char>::copy(p, exponent_text, exponent_size) + exponent_size;
-
-  double value = 0;
-  // "." alone before the exponent cannot happen: scan_number found a digit.
-  const std::from_chars_result converted = std::from_chars(buffer, p, value);
-  if (converted.ec == std::errc::result_out_of_range) {
-    return {0.0,
-            magnitude(n, n.exponent + power) > 0 ? NumberStatus::too_large : NumberStatus::too_small,
-            {}};
-  }
-  if (converted.ec != std::errc{}) return {};
-  return {n.negative ? -value : value, NumberStatus::ok, {}};
+  return from_text(n, buffer, p, n.exponent + power);
 }
 
 }  // namespace
@@ -153,6 +167,7 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
       const char* const fraction = after_digits.data() + code.length;
       const char* const fraction_end = skip_digits(fraction, end);
       number.fraction = {fraction, static_cast<std::size_t>(fraction_end - fraction)};
+      number.as_typed = false;
       const UnitText symbol = read_unit(skip_blanks(rest_from(fraction_end)), quantity);
       switch (symbol.kind) {
         case UnitKind::none:

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Writes reference_rows.json: what the native veltrane-calc gives for each row,
+# for the tests of the WebAssembly build and the page.
+#   make_reference_rows.py build/gcc/cli/veltrane-calc > tests/web/reference_rows.json
+import json
+import subprocess
+import sys
+
+# name, the three texts, why the calculation stops ("none": it completes)
+ROWS = [
+    ("initial_texts", "1.9", "3.3", "2.2", "none"),
+    ("inductive_at_fo", "1.0", "3.3", "2.2", "none"),
+    ("three_inductive_patterns", "0.2", "30", "2.2", "none"),
+    ("inductive_then_capacitive", "0.05", "300", "10", "none"),
+    ("no_inductance", "1.9", "0", "2.2", "none"),
+    ("no_capacitance", "1.9", "3.3", "0", "none"),
+    ("empty_inductance", "1.9", "", "2.2", "none"),
+    ("letters_for_capacitance", "1.9", "3.3", "pF", "none"),
+    ("half_rounds_to_even", "0.125", "3.3", "2.2", "none"),
+    ("below_half", "2.675", "3.3", "2.2", "none"),
+    ("threshold_10_1", "1.9", "10.1", "0", "none"),
+    ("below_threshold_10_1", "1.9", "10.09", "0", "none"),
+    ("threshold_100_1", "1.9", "100.1", "0", "none"),
+    ("exponent_and_comma", "19e-1", "3,3", "0.22E1", "none"),
+    ("leading_blanks_and_sign", "  +1.9", " 3.3", "2.2  ", "none"),
+    ("units", "1900MHz", "3n3", "2p2", "none"),
+    ("many_digits", "1.9000000000000000000000000000000000001", "3.3" + "0" * 400, "2.2", "none"),
+    ("huge_frequency_shown_in_full", "1e300", "3.3", "2.2", "none"),
+    ("subnormal_capacitance", "1.9", "3.3", "5e-324", "too_small"),
+    ("negative_pair", "1.9", "-3.3", "-2.2", "none"),
+    ("zero_frequency", "0", "3.3", "2.2", "zero_frequency"),
+    ("no_frequency", "", "3.3", "2.2", "no_frequency"),
+    ("negative_frequency", "-1.9", "3.3", "2.2", "negative_frequency"),
+    ("opposite_signs", "1.9", "-3.3", "2.2", "opposite_signs"),
+    ("rounded_across_resonance", "1.867892286594625", "3.3", "2.2", "resonance_at_harmonic"),
+    ("underflow_in_reactance", "0.01", "5e-324", "2.2", "too_small"),
+    ("overflow_in_reactance", "1", "1e308", "2.2", "too_large"),
+    ("overflow_of_third_harmonic", "1e308", "3.3", "2.2", "too_large"),
+    ("frequency_beyond_range", "1e999", "3.3", "2.2", "input_too_large"),
+    ("capacitance_below_range", "1.9", "3.3", "1e-400", "input_too_small"),
+    ("unit_of_another_field", "1.9", "2.2pF", "2.2", "wrong_unit"),
+]
+
+FIELDS = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",
+          "eff3_txt", "LC3_txt"]
+
+
+def main():
+    lines = "".join("\t".join(row[1:4]) + "\n" for row in ROWS)
+    run = subprocess.run([sys.argv[1], "--json"], input=lines.encode(), capture_output=True,
+                         check=False)
+    results = [json.loads(line) for line in run.stdout.decode().splitlines()]
+    assert len(results) == len(ROWS), run.stderr.decode()
+    out = []
+    for (name, freq, lp, cp, failure), result in zip(ROWS, results):
+        message = result["error"] or ""
+        assert (failure == "none") == (message == ""), (name, message)
+        out.append({"name": name, "inputs": [freq, lp, cp],
+                    "texts": [result[f] for f in FIELDS], "failure": failure, "message": message})
+    json.dump({"fields": FIELDS, "rows": out}, sys.stdout, indent=1, ensure_ascii=False)
+    sys.stdout.write("\n")
+
+
+main()

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The WebAssembly module exactly as the page loads it, under Node:
+//   VELTRANE_WEB_SITE=build/web/site node --test tests/web/module.test.mjs
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.VELTRANE_WEB_SITE ?? join(here, '../../build/web/site');
+const reference = JSON.parse(readFileSync(join(here, 'reference_rows.json'), 'utf8'));
+const createVeltrane = createRequire(import.meta.url)(join(site, 'veltrane.js'));
+// The page's build fetches its .wasm; here it is handed over, so no fetch is needed.
+const veltrane = await createVeltrane({ wasmBinary: readFileSync(join(site, 'veltrane.wasm')) });
+
+// What a row expects of calculate(): the produced texts, the others empty.
+function expected(row) {
+  const produced = row.texts.findIndex((t) => t === null);
+  const texts = Object.fromEntries(reference.fields.map((f, i) => [f, row.texts[i] ?? '']));
+  return { ...texts, produced: produced < 0 ? 10 : produced, failure: row.failure,
+           message: row.message };
+}
+
+test('displayOrder names the ten fields in the order they are written', () => {
+  assert.deepEqual(veltrane.displayOrder(), reference.fields);
+});
+
+for (const row of reference.rows) {
+  test(`reference row ${row.name}`, () => {
+    assert.deepEqual({ ...veltrane.calculate(...row.inputs) }, expected(row));
+  });
+}
+
+test('the rows veltrane-calc is tested with give its texts and messages', () => {
+  const cli = join(here, '../cli');
+  const inputs = readFileSync(join(cli, 'golden_input.tsv'), 'utf8').split('\n').slice(0, -1);
+  const outputs = readFileSync(join(cli, 'golden_expected.jsonl'), 'utf8').trim().split('\n');
+  assert.equal(inputs.length, outputs.length);
+  inputs.forEach((line, i) => {
+    const texts = line.replace(/\r$/, '').split('\t');
+    while (texts.length < 3) texts.push('');
+    const want = JSON.parse(outputs[i]);
+    const got = veltrane.calculate(...texts);
+    for (const f of reference.fields) assert.equal(got[f], want[f] ?? '', `line ${i + 1}: ${f}`);
+    assert.equal(got.message, want.error ?? '', `line ${i + 1}: message`);
+  });
+});
+
+test('texts of any length and any characters are read, not refused or cut', () => {
+  const long = `1.9${'0'.repeat(2_000_000)}`;
+  assert.equal(veltrane.calculate(long, '3.3', '2.2').fo_txt, '  1.90');
+  const odd = veltrane.calculate('１.９ ✓', '3.3\u{1F50C}', '\uD800');
+  assert.equal(typeof odd.message, 'string');
+  assert.deepEqual(veltrane.calculate('1.9', '3.3', '2.2'),
+                   veltrane.calculate('1.9', '3.3', '2.2'));
+});

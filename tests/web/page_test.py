@@ -1,0 +1,341 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The page in headless Chromium, as a user meets it: typed into, clicked, tabbed through.
+
+  VELTRANE_WEB_SITE=build/web/site VELTRANE_CONTROLS=build/web/web/controls.json \
+    /usr/bin/python3 tests/web/page_test.py
+VELTRANE_SCREENSHOT=docs/web.png also saves the picture of the page after one click.
+"""
+import base64
+import io
+import json
+import os
+import sys
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from devtools import Browser, SiteServer  # noqa: E402
+
+SITE = os.environ.get("VELTRANE_WEB_SITE", os.path.join(HERE, "../../build/web/site"))
+CONTROLS = os.environ.get("VELTRANE_CONTROLS", os.path.join(HERE, "../../build/web/web/controls.json"))
+with open(CONTROLS, encoding="utf-8") as f:
+    TABLE = json.load(f)
+with open(os.path.join(HERE, "reference_rows.json"), encoding="utf-8") as f:
+    REFERENCE = json.load(f)
+FIELDS = REFERENCE["fields"]
+ROWS = {row["name"]: row for row in REFERENCE["rows"]}
+FOCUSABLE = sorted((c for c in TABLE["controls"]
+                    if c["kind"] in ("text_field", "button") and c["tab_order"] >= 0),
+                   key=lambda c: c["tab_order"])
+ARIAL_FAMILIES = {"Arial", "Liberation Sans", "Arimo"}
+
+READY = """new Promise((resolve) => {
+  const check = () => document.documentElement.dataset.ready
+      ? resolve(document.documentElement.dataset.ready) : setTimeout(check, 5);
+  check();
+})"""
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = SiteServer(SITE)
+        cls.browser = Browser()
+        b = cls.browser
+        for domain in ("Page", "Runtime", "Network", "DOM", "CSS", "Accessibility"):
+            b.call(f"{domain}.enable")
+        b.call("Network.setCacheDisabled", cacheDisabled=True)
+        cls.requests = []
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def setUp(self):
+        self.server.missing.clear()
+        self.open_page()
+
+    def open_page(self):
+        b = self.browser
+        b.navigate(self.server.origin + "/")
+        self.assertEqual(b.evaluate(READY), "true")
+        self.requests.extend(e["params"]["request"]["url"] for e in b.events
+                             if e["method"] == "Network.requestWillBeSent")
+
+    def tearDown(self):
+        # Whatever a test did, the page met no error and no refused resource.
+        b = self.browser
+        b.evaluate("new Promise((resolve) => setTimeout(resolve, 0))")
+        problems = [e for e in b.events if e["method"] == "Runtime.exceptionThrown" or
+                    (e["method"] == "Runtime.consoleAPICalled" and
+                     e["params"]["type"] in ("error", "warning"))]
+        if not self.server.missing:
+            self.assertEqual(problems, [])
+        self.requests.extend(e["params"]["request"]["url"] for e in b.events
+                             if e["method"] == "Network.requestWillBeSent")
+
+    # --- helpers ---------------------------------------------------------------
+
+    def rect(self, element_id):
+        """The element's box in CSS pixels, relative to the window's client area."""
+        return self.browser.evaluate(f"""(() => {{
+          const form = document.getElementById('Form1'), f = form.getBoundingClientRect();
+          const r = document.getElementById('{element_id}').getBoundingClientRect();
+          return {{left: r.left - f.left - form.clientLeft, top: r.top - f.top - form.clientTop,
+                   width: r.width, height: r.height,
+                   x: r.left + r.width / 2, y: r.top + r.height / 2}};
+        }})()""")
+
+    def click(self, element_id):
+        r = self.rect(element_id)
+        self.browser.click(r["x"], r["y"])
+
+    def type_into(self, element_id, text):
+        """Clicks into the field, selects what it holds and types `text` over it."""
+        b = self.browser
+        self.click(element_id)
+        b.press("a", code="KeyA", key_code=65, modifiers=2, commands=["selectAll"])
+        if text:
+            b.call("Input.insertText", text=text)
+        else:
+            b.press("Delete", key_code=46)
+        self.assertEqual(self.value(element_id), text)
+
+    def value(self, element_id):
+        return self.browser.evaluate(f"document.getElementById('{element_id}').value")
+
+    def outputs(self):
+        return self.browser.evaluate(
+            "[" + ",".join(f"document.getElementById('{f}').value" for f in FIELDS) + "]")
+
+    def active(self):
+        return self.browser.evaluate("document.activeElement.id")
+
+    def notice(self):
+        return self.browser.evaluate("""(() => {
+          const d = document.getElementById('notice');
+          return {open: d.open, modal: d.matches(':modal'),
+                  title: document.getElementById('notice_title').textContent,
+                  message: document.getElementById('notice_message').textContent};
+        })()""")
+
+    def calculate_row(self, row):
+        """Types the row's texts, clicks Calculate and checks the ten texts."""
+        for field_id, text in zip(("freq_txt", "Lp_txt", "Cp_txt"), row["inputs"]):
+            self.type_into(field_id, text)
+        # Texts from an earlier click must not survive this one.
+        self.browser.evaluate(
+            f"{json.dumps(FIELDS)}.forEach((f) => document.getElementById(f).value = 'stale')")
+        self.click("calc")
+        self.assertEqual(self.outputs(), [t if t is not None else "" for t in row["texts"]],
+                         row["name"])
+
+    def close_notice(self):
+        self.click("notice_ok")
+        self.assertFalse(self.notice()["open"])
+
+    # --- the window ------------------------------------------------------------
+
+    def test_every_control_where_the_table_puts_it(self):
+        size = self.browser.evaluate(
+            "[document.getElementById('Form1').clientWidth, document.getElementById('Form1').clientHeight]")
+        self.assertEqual(size, [TABLE["width"], TABLE["height"]])
+        for c in TABLE["controls"]:
+            r = self.rect(c["name"])
+            for key in ("left", "top", "width", "height"):
+                self.assertLessEqual(abs(r[key] - c[key]), 1, f"{c['name']} {key}: {r[key]}")
+
+    def test_captions_fonts_and_initial_texts(self):
+        b = self.browser
+        root = b.call("DOM.getDocument")["root"]["nodeId"]
+        for c in TABLE["controls"]:
+            element = f"document.getElementById('{c['name']}')"
+            if c["kind"] == "text_field":
+                self.assertEqual(b.evaluate(f"{element}.value"), c["caption"], c["name"])
+                self.assertEqual(b.evaluate(f"{element}.getAttribute('aria-label')"),
+                                 c["accessible"])
+            elif c["kind"] in ("label", "button"):
+                self.assertEqual(b.evaluate(f"{element}.textContent"), c["caption"], c["name"])
+                # Each caption fits its control: nothing is cut off.
+                self.assertTrue(b.evaluate(f"{element}.scrollWidth <= {element}.clientWidth && "
+                                           f"{element}.scrollHeight <= {element}.clientHeight"),
+                                c["name"])
+                node = b.call("DOM.querySelector", nodeId=root, selector=f"#{c['name']}")["nodeId"]
+                fonts = b.call("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+                self.assertTrue(fonts, c["name"])
+                for font in fonts:
+                    self.assertIn(font["familyName"], ARIAL_FAMILIES, c["name"])
+                    self.assertFalse(font["isCustomFont"], c["name"])
+            if c["kind"] != "picture":
+                style = b.evaluate(f"(() => {{ const s = getComputedStyle({element});"
+                                   " return [s.fontFamily, s.fontSize, s.fontWeight]; })()")
+                self.assertEqual(style[0].split(",")[0].strip('" '), TABLE["font"]["family"])
+                self.assertEqual(style[1], f"{TABLE['font']['points'] * 96 / 72:g}px")
+                self.assertEqual(style[2], "700" if TABLE["font"]["bold"] else "400")
+        # "Effective Value " wraps onto two lines.
+        lines = b.evaluate("""(() => { const range = document.createRange();
+          range.selectNodeContents(document.getElementById('Label5'));
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size; })()""")
+        self.assertEqual(lines, 2)
+        self.assertEqual(self.outputs(), [""] * 10)
+        self.assertEqual(b.evaluate("document.title"), TABLE["caption"])
+        self.assertEqual(self.active(), FOCUSABLE[0]["name"])
+
+    def test_picture_and_icon(self):
+        b = self.browser
+        image = b.evaluate("(() => { const i = document.getElementById('Image1');"
+                           " return [i.complete, i.naturalWidth, i.naturalHeight]; })()")
+        self.assertEqual(image, [True, 132, 63])
+        icon = b.evaluate("""(async () => { const link = document.querySelector('link[rel=icon]');
+          const answer = await fetch(link.href);
+          return [link.href, answer.status, new Uint8Array(await answer.arrayBuffer()).slice(0, 4).join()];
+        })()""")
+        self.assertEqual(icon, [f"{self.server.origin}/{TABLE['icon']}", 200, "0,0,1,0"])
+
+    def test_tab_order_and_enter(self):
+        b = self.browser
+        visited = [self.active()]
+        for _ in FOCUSABLE[1:]:
+            b.press("Tab", key_code=9)
+            visited.append(self.active())
+        self.assertEqual(visited, [c["name"] for c in FOCUSABLE])
+        # Enter in a field runs nothing.
+        self.click("freq_txt")
+        b.press("Enter", key_code=13, text="\r")
+        self.assertEqual(self.outputs(), [""] * 10)
+        self.assertFalse(self.notice()["open"])
+
+    # --- Calculate ---------------------------------------------------------------
+
+    def test_reference_rows_by_typing_and_clicking(self):
+        for row in REFERENCE["rows"]:
+            with self.subTest(row=row["name"]):
+                self.calculate_row(row)
+                notice = self.notice()
+                if row["failure"] == "none":
+                    self.assertFalse(notice["open"])
+                else:
+                    self.assertEqual(notice, {"open": True, "modal": True,
+                                              "title": TABLE["caption"], "message": row["message"]})
+                    self.close_notice()
+
+    def test_invalid_operation_opens_an_accessible_dialog_then_the_next_click_works(self):
+        b = self.browser
+        self.calculate_row(ROWS["zero_frequency"])
+        self.assertEqual(self.active(), "notice_ok")
+        root = b.call("DOM.getDocument")["root"]["nodeId"]
+        node = b.call("DOM.querySelector", nodeId=root, selector="#notice")["nodeId"]
+        ax = b.call("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+        self.assertEqual(ax["role"]["value"], "dialog")
+        self.assertEqual(ax["name"]["value"], TABLE["caption"])
+        self.assertEqual(ax["description"]["value"], ROWS["zero_frequency"]["message"])
+        modal = [p for p in ax.get("properties", []) if p["name"] == "modal"]
+        self.assertEqual(modal[0]["value"]["value"], True)
+        # While it is open the window takes no click.
+        self.click("calc")
+        self.assertEqual(self.outputs()[3:], [""] * 7)
+        self.close_notice()
+        self.assertEqual(self.active(), "calc")
+        self.type_into("freq_txt", "1.9")
+        self.click("calc")
+        self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+        self.assertFalse(self.notice()["open"])
+        # Escape closes it as well.
+        self.calculate_row(ROWS["no_frequency"])
+        b.press("Escape", key_code=27)
+        self.assertFalse(self.notice()["open"])
+
+    def test_a_text_wider_than_its_field_shows_from_its_first_character(self):
+        b = self.browser
+        row = ROWS["huge_frequency_shown_in_full"]
+        self.calculate_row(row)
+        for name, text in zip(FIELDS, row["texts"]):
+            state = b.evaluate(f"""(() => {{ const e = document.getElementById('{name}');
+              return [e.scrollLeft, e.selectionStart, e.selectionEnd, e.title,
+                      e.scrollWidth > e.clientWidth]; }})()""")
+            self.assertEqual(state[:4], [0, 0, 0, text], name)
+        self.assertTrue(b.evaluate("document.getElementById('fo_txt').scrollWidth >"
+                                   " document.getElementById('fo_txt').clientWidth"))
+        # An empty field has no tooltip.
+        self.calculate_row(ROWS["zero_frequency"])
+        self.close_notice()
+        self.assertIsNone(b.evaluate("document.getElementById('Fres_txt').getAttribute('title')"))
+
+    def test_typed_output_stays_until_the_next_click(self):
+        self.type_into("fo_txt", "my note")
+        self.click("freq_txt")
+        self.assertEqual(self.value("fo_txt"), "my note")
+        self.click("calc")
+        self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+
+    def test_a_page_whose_module_cannot_load_says_so(self):
+        self.server.missing.add("/veltrane.wasm")
+        self.browser.navigate(self.server.origin + "/")
+        self.assertEqual(self.browser.evaluate(READY), "failed")
+        self.click("calc")
+        notice = self.notice()
+        self.assertTrue(notice["open"] and notice["modal"])
+        self.assertIn("could not be loaded", notice["message"])
+        self.assertEqual(self.outputs(), [""] * 10)
+
+    def test_screenshot_after_one_click(self):
+        b = self.browser
+        self.click("calc")
+        self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+        form = b.evaluate("(() => { const r = document.getElementById('Form1').getBoundingClientRect();"
+                          " return [r.left, r.top, r.width, r.height]; })()")
+        margin = 12
+        shot = b.call("Page.captureScreenshot", format="png", clip={
+            "x": form[0] - margin, "y": form[1] - margin, "width": form[2] + 2 * margin,
+            "height": form[3] + 2 * margin, "scale": 1})
+        png = base64.b64decode(shot["data"])
+        picture = Image.open(io.BytesIO(png)).convert("RGB")
+        # The circuit picture lies at its place at natural size, transparent
+        # where nothing is drawn: its blue strokes over the window's colour.
+        border = b.evaluate("document.getElementById('Form1').clientLeft")
+        image = self.rect("Image1")
+        with Image.open(os.path.join(SITE, "circuit.gif")) as f:
+            gif = f.copy()
+        gif.info["transparency"] = f.info["transparency"]
+        origin = (margin + border + image["left"], margin + border + image["top"])
+        # Where a caption lies over the picture, the caption shows.
+        covered = [self.rect(c["name"]) for c in TABLE["controls"] if c["kind"] != "picture"]
+
+        def under_caption(x, y):
+            return any(r["left"] <= image["left"] + x < r["left"] + r["width"] and
+                       r["top"] <= image["top"] + y < r["top"] + r["height"] for r in covered)
+
+        background = picture.getpixel((int(origin[0]) - 2, int(origin[1]) + 2))
+        strokes = transparent = 0
+        for y in range(gif.height):
+            for x in range(gif.width):
+                pixel = picture.getpixel((int(origin[0]) + x, int(origin[1]) + y))
+                index = gif.getpixel((x, y))
+                if index == 1:
+                    strokes += pixel == (0, 0, 255)
+                elif index == gif.info["transparency"] and x >= 110 and not under_caption(x, y):
+                    transparent += 1
+                    self.assertEqual(pixel, background, (x, y))
+        self.assertGreater(strokes, 100)
+        self.assertGreater(transparent, 1000)
+        target = os.environ.get("VELTRANE_SCREENSHOT")
+        if target:
+            with open(target, "wb") as f:
+                f.write(png)
+
+    def test_zz_no_request_left_the_origin(self):
+        # Runs last: every page load of the other tests is in `requests`.
+        self.click("calc")
+        self.assertTrue(self.requests)
+        foreign = [u for u in self.requests if not u.startswith(self.server.origin + "/")]
+        self.assertEqual(foreign, [])
+        for path in ("/", "/veltrane.js", "/veltrane.wasm", "/page.js", "/circuit.gif"):
+            self.assertIn(self.server.origin + path, self.requests)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -3,10 +3,14 @@
 # Installs the Debian packages a build needs, only those missing.
 #   deps.sh run    what building and running the program needs
 #   deps.sh test   everything the full test run needs as well
+#   deps.sh web    what building and serving the web page needs
 set -euo pipefail
 
 mode="${1:-run}"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation libcli11-dev)
+if [[ "$mode" == web ]]; then
+  packages=(cmake ninja-build emscripten python3)
+fi
 if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64

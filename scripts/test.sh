@@ -60,6 +60,9 @@ if ((fuzz_status)); then
   exit 1
 fi
 
+step "web page: the core in WebAssembly, tested under Node and in headless Chromium"
+build_and_test web
+
 step "Windows: cross-compile veltrane-calc with MinGW-w64, run its tests under Wine"
 export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cmake --preset windows

@@ -34,6 +34,7 @@ void put_integer(std::string& out, long long v) {
 
 // A coordinate with one decimal.
 void put_fixed(std::string& out, double v) {
+  if (!std::isfinite(v)) v = 0;
   const auto tenths = static_cast<long long>(std::llround(std::clamp(v, -1e9, 1e9) * 10));
   if (tenths < 0) out += '-';
   put_integer(out, std::llabs(tenths) / 10);
@@ -273,6 +274,9 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   double y_lo = std::pow(10.0, std::floor(std::log10(x_min / 2)));
   double y_hi = std::pow(10.0, std::ceil(std::log10(x_max * 8)));
   if (y_hi / y_lo < 100) y_hi = y_lo * 100;
+  // Six decades at most: a marker beyond them (a harmonic all but at
+  // resonance) sits on the top edge, its label saying how far off it is.
+  if (y_hi / y_lo > 1e6) y_hi = y_lo * 1e6;
   LogAxis y{y_lo, y_hi, bottom, top};
   const auto y_at = [&](double v) { return std::clamp(y.at(std::fabs(v)), top - 20, bottom + 20); };
 
@@ -348,7 +352,8 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   // Grid and ticks.
   out += "<g stroke=\"#c9ced6\" stroke-width=\"0.6\">\n";
   const std::vector<double> x_ticks = ticks(x, false);
-  const std::vector<double> y_ticks = ticks(y, true);
+  // A short has no |X| to scale: no value grid.
+  const std::vector<double> y_ticks = short_circuit ? std::vector<double>{} : ticks(y, true);
   for (const double t : x_ticks) svg.line(x.at(t), top, x.at(t), bottom, "");
   for (const double t : y_ticks) svg.line(left, y.at(t), right, y.at(t), "");
   out += "</g>\n";
@@ -364,6 +369,7 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   svg.text(left, 38, network, "font-size=\"11\" fill=\"#444444\"");
 
   // Region names along the bottom of the plot, on either side of the resonance.
+  std::vector<Box> taken;  // where labels are, so that later ones keep clear
   const std::string ind_attrs = "fill=\"" + std::string(kInductiveInk) + "\" font-weight=\"bold\"";
   const std::string cap_attrs = "fill=\"" + std::string(kCapacitiveInk) + "\" font-weight=\"bold\"";
   if (fres) {
@@ -371,10 +377,12 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
     svg.text(split + 8, bottom - 10, "capacitive (Cap)", cap_attrs);
   } else {
     svg.text(right - 8, bottom - 10, "inductive (Ind)", ind_attrs + " text-anchor=\"end\"");
-    svg.text(left + 8, bottom - 10,
-             short_circuit ? "No resonance: Lp missing, the network is a short (|X| = 0)"
-                           : "No resonance: Cp missing, the network is the inductor alone",
+    svg.text(left + 8, top + 16,
+             short_circuit ? "No resonance: Lp is missing, so the network is a short, |X| = 0 at every frequency"
+                           : "No resonance: Cp is missing, so the network is the inductor alone",
              "fill=\"#444444\"");
+    taken.push_back({left, top, right, top + 24});
+    if (short_circuit) svg.text(left - 6, bottom + 4, "0 Ω", "fill=\"#333333\" text-anchor=\"end\"");
   }
 
   // The curve, broken at the resonance (where X changes sign) and at any
@@ -412,7 +420,6 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   }
 
   // The resonance line and its label.
-  std::vector<Box> taken;
   if (fres) {
     svg.line(split, top, split, bottom,
              "stroke=\"" + std::string(kResonanceInk) + "\" stroke-width=\"1.2\" stroke-dasharray=\"5 3\"");

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "veltrane/chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "row_name.h"
+#include "veltrane/calculate.h"
+
+namespace veltrane {
+namespace {
+
+// The chart as veltrane-calc draws it: labels from the ten texts.
+std::string chart_for(const char* freq, const char* lp, const char* cp,
+                      std::optional<Tolerance> tolerance = std::nullopt) {
+  const DisplayTexts t = run_calculate(freq, lp, cp);
+  const InputReading reading = read_inputs(freq, lp, cp);
+  if (!reading.ok()) return {};
+  ChartOptions options;
+  options.effective_texts = {t.eff_txt, t.eff2_txt, t.eff3_txt};
+  options.type_texts = {t.LC_txt, t.LC2_txt, t.LC3_txt};
+  options.resonance_text = t.Fres_txt;
+  return render_chart_svg(analyse_network(reading.inputs, tolerance), options);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct ChartRow {
+  std::string name;
+  const char* texts[3];
+  std::optional<Tolerance> tolerance;
+  std::vector<std::string> labels;  // each must be the body of a <text>
+  std::size_t markers;
+};
+
+void PrintTo(const ChartRow& row, std::ostream* os) { *os << row.name; }
+
+class Chart : public testing::TestWithParam<ChartRow> {};
+
+TEST_P(Chart, IsSelfContainedAndShowsTheWindowsTexts) {
+  const ChartRow& row = GetParam();
+  const std::string svg = chart_for(row.texts[0], row.texts[1], row.texts[2], row.tolerance);
+  ASSERT_FALSE(svg.empty());
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+  EXPECT_NE(svg.find("version=\"1.1\" width=\"720.0\" height=\"405.0\""), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  EXPECT_EQ(count(svg, "<title>"), 1u);
+  EXPECT_EQ(count(svg, "<desc>"), 1u);
+  EXPECT_EQ(count(svg, "<circle"), row.markers);
+  for (const std::string& label : row.labels) {
+    EXPECT_NE(svg.find(">" + label + "</text>"), std::string::npos) << label;
+  }
+  for (const char* banned : {"<script", "href", "<image", "@import", "url(http", "nan\"", "inf\"", "NaN"}) {
+    EXPECT_EQ(svg.find(banned), std::string::npos) << banned;
+  }
+  EXPECT_EQ(svg, chart_for(row.texts[0], row.texts[1], row.texts[2], row.tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Chart,
+    testing::Values(
+        ChartRow{"initial_texts", {"1.9", "3.3", "2.2"}, std::nullopt,
+                 {"Fo 0.07 pF Cap", "2 Fo 1.67 pF Cap", "3 Fo 1.96 pF Cap", "Fres 1.87 GHz",
+                  "inductive (Ind)", "capacitive (Cap)", "1 GHz", "10 kΩ"},
+                 3},
+        ChartRow{"low_frequency", {"0.05", "300", "10"}, std::nullopt,
+                 {"Fo 426. nH Ind", "2 Fo 1.56 pF Cap", "Fres 0.09 GHz", "50 MHz"}, 3},
+        ChartRow{"with_tolerance", {"1.9", "3.3", "2.2"}, Tolerance{5, 5},
+                 {"Fo 0.07 pF Cap, may flip", "2 Fo 1.67 pF Cap", "±5 % Lp, ±5 % Cp"}, 3},
+        ChartRow{"no_capacitor", {"1.9", "3.3", "0"}, std::nullopt,
+                 {"Fo 3.30 nH Ind", "No resonance: Cp is missing, so the network is the inductor alone"},
+                 3},
+        ChartRow{"no_inductor", {"1.9", "0", "2.2"}, std::nullopt,
+                 {"3 Fo 0.00 nH Ind", "0 Ω"}, 3},
+        ChartRow{"third_harmonic_within_two_percent", {"0.63", "3.3", "2.2"}, std::nullopt,
+                 {"3 Fo 0.05 pF Cap"}, 3},
+        ChartRow{"rounded_across_resonance_at_fo", {"1.867892286594625", "3.3", "2.2"},
+                 std::nullopt, {"Fo at resonance", "Fres 1.87 GHz"}, 1}),
+    RowName{});
+
+TEST(Chart, NothingToDrawGivesNoChart) {
+  for (const auto& row : {std::array<const char*, 3>{"0", "3.3", "2.2"}, {"-1.9", "3.3", "2.2"},
+                          {"1.9", "-3.3", "2.2"}, {"x", "3.3", "2.2"}}) {
+    EXPECT_EQ(chart_for(row[0], row[1], row[2]), "") << row[0] << " " << row[1];
+  }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The committed pictures are the program's output, byte for byte: the
+// README's chart and a harmonic close to resonance with a tolerance band.
+TEST(Chart, MatchesTheCommittedPictures) {
+  EXPECT_EQ(chart_for("1.9", "3.3", "2.2"), read_file(VELTRANE_SOURCE_DIR "/docs/chart.svg"));
+  EXPECT_EQ(chart_for("1.84", "3.3", "2.2", Tolerance{5, 5}),
+            read_file(VELTRANE_SOURCE_DIR "/tests/cli/chart_near_resonance.svg"));
+}
+
+}  // namespace
+}  // namespace veltrane

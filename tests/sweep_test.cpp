@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "veltrane/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "veltrane/network.h"
+
+namespace veltrane {
+namespace {
+
+TEST(Sweep, PointsAreLogSpacedFromTheFirstToTheLastFrequency) {
+  const std::vector<SweepPoint> points = sweep_network({0, 3.3, 2.2}, 0.1, 10, 9);
+  ASSERT_EQ(points.size(), 9u);
+  EXPECT_EQ(points.front().freq_ghz, 0.1);
+  EXPECT_EQ(points.back().freq_ghz, 10.0);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    EXPECT_NEAR(points[i].freq_ghz / points[i - 1].freq_ghz, std::sqrt(std::sqrt(10.0)), 1e-12);
+  }
+  EXPECT_EQ(sweep_network({1, 1, 1}, 2.5, 2.5, 1).at(0).freq_ghz, 2.5);
+}
+
+// Each point is the fundamental of evaluate_network at its frequency.
+TEST(Sweep, EachPointIsTheNetworkAtThatFrequency) {
+  for (const NetworkInputs& network : {NetworkInputs{0, 3.3, 2.2}, NetworkInputs{0, 300, 10},
+                                       NetworkInputs{0, 3.3, 0}, NetworkInputs{0, -3.3, -2.2}}) {
+    for (const SweepPoint& p : sweep_network(network, 0.01, 100, 201)) {
+      const NetworkResult r = evaluate_network({p.freq_ghz, network.Lp, network.Cp});
+      ASSERT_EQ(p.failure, r.failure.operation);
+      if (!r.ok()) continue;
+      EXPECT_EQ(*p.kind, r.harmonics[0].kind);
+      EXPECT_EQ(*p.value, r.harmonics[0].value);
+      EXPECT_EQ(*p.reactance_ohm, -r.inverse_susceptance[0]);
+      EXPECT_EQ(*p.susceptance_ms, r.susceptance[0] * 1000);
+      // The sign of X agrees with the verdict for positive parts.
+      if (network.Lp > 0) {
+        EXPECT_EQ(*p.reactance_ohm > 0, *p.kind == ReactanceKind::Inductive);
+      }
+    }
+  }
+}
+
+TEST(Sweep, AShortHasNoReactanceAndNoFiniteSusceptance) {
+  for (const SweepPoint& p : sweep_network({0, 0, 2.2}, 1, 2, 3)) {
+    EXPECT_EQ(*p.reactance_ohm, 0.0);
+    EXPECT_FALSE(p.susceptance_ms.has_value());
+    EXPECT_EQ(*p.value, 0.0);
+  }
+}
+
+TEST(Sweep, AnInvalidRangeGivesNoPoints) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Range {
+    double from, to;
+    std::size_t points;
+  };
+  for (const Range r : {Range{10, 1, 5}, Range{0, 1, 5}, Range{-1, 1, 5}, Range{1, 10, 0},
+                        Range{kNaN, 1, 2}, Range{1, std::numeric_limits<double>::infinity(), 2},
+                        Range{1, 10, kMaxSweepPoints + 1}}) {
+    EXPECT_FALSE(is_valid_sweep(r.from, r.to, r.points)) << r.from << ":" << r.to << ":" << r.points;
+    EXPECT_TRUE(sweep_network({1, 3.3, 2.2}, r.from, r.to, r.points).empty());
+  }
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -46,12 +46,48 @@ inline to_chars_result print(char* first, char* last, const char* spec, int prec
   return copy_out(first, last, large.data(), n);
 }
 
-// The shortest scientific text that reads back as `value` (finite, not 0).
+// Writes the %e text one unit in its last digit further from 0 than `text`.
+inline int next_away_from_zero(const char* text, char* out, size_t size) noexcept {
+  const bool negative = *text == '-';
+  if (negative) ++text;
+  char digits[24];
+  int count = 0;
+  for (; *text != 'e'; ++text) {
+    if (*text != '.') digits[count++] = *text;
+  }
+  int exponent = atoi(text + 1);
+  int i = count - 1;
+  for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+  if (i >= 0) {
+    ++digits[i];
+  } else {  // 9.99e5 becomes 1.00e6
+    digits[0] = '1';
+    ++exponent;
+  }
+  return snprintf(out, size, "%s%c%s%.*se%c%02d", negative ? "-" : "", digits[0],
+                  count > 1 ? "." : "", count - 1, digits + 1, exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
+}
+
+// The shortest scientific text that reads back as `value` (finite, not 0),
+// the closest to it of that length.
 inline int shortest_scientific(double value, char* buffer, size_t size) noexcept {
   int n = 0;
   for (int precision = 0; precision <= 16; ++precision) {
     n = snprintf(buffer, size, "%.*e", precision, value);
-    if (strtod(buffer, nullptr) == value) break;
+    const double read = strtod(buffer, nullptr);
+    if (read == value) break;
+    // Just above a power of two the doubles lie twice as far apart as just
+    // below it: the nearest text below may miss while the next one above reads
+    // back.
+    if (fabs(read) < fabs(value)) {
+      char above[40];
+      const int m = next_away_from_zero(buffer, above, sizeof above);
+      if (strtod(above, nullptr) == value) {
+        memcpy(buffer, above, static_cast<size_t>(m) + 1);
+        return m;
+      }
+    }
   }
   return n;
 }

@@ -65,7 +65,7 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs,
   if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
   a.tolerance = tolerance;
   const std::size_t finished = finished_harmonics(a.nominal);
-  if (finished == 0) return a;
+  if (finished == 0 && !a.resonance_ghz) return a;
 
   // Fres and every effective value are monotonic in Lp and in Cp (for values
   // of one sign), so the corners of the box hold their extremes.

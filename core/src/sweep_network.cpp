@@ -15,8 +15,10 @@ bool is_valid_sweep(double from_ghz, double to_ghz, std::size_t points) noexcept
 double sweep_frequency(double from_ghz, double to_ghz, std::size_t points, std::size_t i) noexcept {
   if (i == 0 || points < 2) return from_ghz;
   if (i + 1 >= points) return to_ghz;
-  const double step = std::log(to_ghz / from_ghz) / static_cast<double>(points - 1);
-  return from_ghz * std::exp(step * static_cast<double>(i));
+  // A power of the whole ratio, so that points on exact powers come out
+  // exact (1:16:5 gives 1, 2, 4, 8, 16).
+  const double t = static_cast<double>(i) / static_cast<double>(points - 1);
+  return from_ghz * std::pow(to_ghz / from_ghz, t);
 }
 
 std::vector<SweepPoint> sweep_network(const NetworkInputs& inputs, double from_ghz, double to_ghz,

@@ -9,6 +9,7 @@
 #   STDOUT_REGEX   a pattern standard output must match (optional)
 #   STDERR_REGEX   a pattern standard error must match; without it, stderr must be empty
 #   JSON_LINES     expected number of output lines, each checked as a result object
+#   WRITTEN_FILE   a file the program writes (removed first), compared with EXPECTED_FILE
 cmake_minimum_required(VERSION 3.25)
 
 set(input_option "")
@@ -19,6 +20,9 @@ if(DEFINED OUTPUT)
   set(output_option OUTPUT_FILE "${OUTPUT}")
 else()
   set(output_option OUTPUT_VARIABLE out)
+endif()
+if(DEFINED WRITTEN_FILE)
+  file(REMOVE "${WRITTEN_FILE}")
 endif()
 execute_process(COMMAND ${LAUNCHER} "${EXE}" ${ARGS} ${input_option} ${output_option}
                 RESULT_VARIABLE status ERROR_VARIABLE err)
@@ -77,4 +81,12 @@ if(DEFINED JSON_LINES)
       message(FATAL_ERROR "expected three harmonics: ${line}")
     endif()
   endforeach()
+endif()
+
+if(DEFINED WRITTEN_FILE)
+  file(READ "${WRITTEN_FILE}" written)
+  file(READ "${EXPECTED_FILE}" expected)
+  if(NOT written STREQUAL expected)
+    message(FATAL_ERROR "${WRITTEN_FILE} differs from ${EXPECTED_FILE}")
+  endif()
 endif()

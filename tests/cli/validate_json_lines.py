@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Validates every line of veltrane-calc --json output files against the schema.
+
+Usage: validate_json_lines.py SCHEMA FILE...
+
+Each line must be one JSON object that the schema accepts, with the members in
+the order veltrane-calc writes them and no Infinity or NaN.
+"""
+import json
+import sys
+
+import jsonschema
+
+ORDER = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",
+         "eff3_txt", "LC3_txt", "error", "inputs", "resonance_ghz"]
+
+
+def refuse_constant(name):
+    raise ValueError(f"{name} is not JSON")
+
+
+def main(schema_path, paths):
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+    checked = 0
+    failures = []
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                where = f"{path}:{number}"
+                try:
+                    obj = json.loads(line, parse_constant=refuse_constant)
+                except ValueError as e:
+                    failures.append(f"{where}: {e}")
+                    continue
+                for error in validator.iter_errors(obj):
+                    failures.append(f"{where}: {error.json_path}: {error.message}")
+                keys = [k for k in obj if k not in ("tolerance", "resonance_range_ghz", "harmonics")]
+                if keys != ORDER or list(obj)[-1] != "harmonics":
+                    failures.append(f"{where}: members out of order: {list(obj)}")
+                checked += 1
+    if checked == 0:
+        failures.append("no lines to check")
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    print(f"{checked} lines checked, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2:]))

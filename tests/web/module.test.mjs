@@ -56,3 +56,25 @@ test('texts of any length and any characters are read, not refused or cut', () =
   assert.deepEqual(veltrane.calculate('1.9', '3.3', '2.2'),
                    veltrane.calculate('1.9', '3.3', '2.2'));
 });
+
+test('the chart is the one veltrane-calc draws, byte for byte', () => {
+  const golden = (path) => readFileSync(join(here, path), 'utf8');
+  assert.equal(veltrane.chart('1.9', '3.3', '2.2', '').svg, golden('../../docs/chart.svg'));
+  assert.equal(veltrane.chart('1.84', '3.3', '2.2', '5').svg,
+               golden('../cli/chart_near_resonance.svg'));
+  // No chart when the calculation stops before the network.
+  assert.equal(veltrane.chart('0', '3.3', '2.2', '5').svg, '');
+});
+
+test('the tolerance field takes PCT or LPCT,CPCT, each from 0 to below 100', () => {
+  const rows = [['', 'none'], ['  ', 'none'], ['5', 'valid'], ['5%', 'valid'], ['2, 5 %', 'valid'],
+                ['0', 'valid'], [' 99.9 ', 'valid'], ['-5', 'invalid'], ['100', 'invalid'],
+                ['abc', 'invalid'], ['5,', 'invalid'], ['5,5,5', 'invalid'], ['1e400', 'invalid'],
+                ['inf', 'invalid'], ['nan', 'invalid']];
+  for (const [text, status] of rows) {
+    assert.equal(veltrane.chart('1.9', '3.3', '2.2', text).tolerance, status, JSON.stringify(text));
+  }
+  const band = (text) => veltrane.chart('1.9', '3.3', '2.2', text).svg.includes('±');
+  assert.equal(band('2,5'), true);
+  assert.equal(band('-5'), false);
+});

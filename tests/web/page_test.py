@@ -265,6 +265,49 @@ class PageTest(unittest.TestCase):
         self.close_notice()
         self.assertIsNone(b.evaluate("document.getElementById('Fres_txt').getAttribute('title')"))
 
+    def chart(self):
+        return self.browser.evaluate("""(() => {
+          const svg = document.querySelector('#chart svg');
+          if (!svg) return null;
+          const form = document.getElementById('Form1').getBoundingClientRect();
+          const r = svg.getBoundingClientRect();
+          return {title: svg.querySelector('title').textContent,
+                  desc: svg.querySelector('desc').textContent, role: svg.getAttribute('role'),
+                  below: r.top >= form.bottom, width: r.width, height: r.height};
+        })()""")
+
+    def test_chart_of_the_last_calculation_below_the_window(self):
+        b = self.browser
+        self.assertIsNone(self.chart())
+        self.click("calc")
+        chart = self.chart()
+        self.assertIn("Lp 3.3 nH, Cp 2.2 pF, Fo 1.9 GHz", chart["title"])
+        self.assertEqual([chart["role"], chart["below"], chart["width"], chart["height"]],
+                         ["img", True, 720, 405])
+        self.assertNotIn("tolerance", chart["desc"])
+        # The tolerance redraws the chart of the last calculation, not of the
+        # texts typed since.
+        self.type_into("freq_txt", "2.5")
+        self.type_into("tolerance", "5")
+        chart = self.chart()
+        self.assertIn("Fo 1.9 GHz", chart["title"])
+        self.assertIn("with the tolerance", chart["desc"])
+        self.assertEqual(b.evaluate("document.getElementById('tolerance').getAttribute('aria-invalid')"),
+                         "false")
+        self.type_into("tolerance", "-5")
+        self.assertNotIn("tolerance", self.chart()["desc"])
+        self.assertEqual(b.evaluate("document.getElementById('tolerance').getAttribute('aria-invalid')"),
+                         "true")
+        self.assertIn("from 0 to below 100", b.evaluate(
+            "document.getElementById('tolerance_note').textContent"))
+        # Enter there runs nothing either.
+        b.press("Enter", key_code=13, text="\r")
+        self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+        # A calculation that stops before the network leaves no chart.
+        self.calculate_row(ROWS["zero_frequency"])
+        self.close_notice()
+        self.assertIsNone(self.chart())
+
     def test_typed_output_stays_until_the_next_click(self):
         self.type_into("fo_txt", "my note")
         self.click("freq_txt")
@@ -286,12 +329,16 @@ class PageTest(unittest.TestCase):
         b = self.browser
         self.click("calc")
         self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
-        form = b.evaluate("(() => { const r = document.getElementById('Form1').getBoundingClientRect();"
-                          " return [r.left, r.top, r.width, r.height]; })()")
+        # The window and the chart below it.
+        form, page = b.evaluate("""(() => {
+          const f = document.getElementById('Form1').getBoundingClientRect();
+          const c = document.getElementById('analysis').getBoundingClientRect();
+          return [[f.left, f.top], [Math.max(f.right, c.right), Math.max(f.bottom, c.bottom)]];
+        })()""")
         margin = 12
-        shot = b.call("Page.captureScreenshot", format="png", clip={
-            "x": form[0] - margin, "y": form[1] - margin, "width": form[2] + 2 * margin,
-            "height": form[3] + 2 * margin, "scale": 1})
+        shot = b.call("Page.captureScreenshot", format="png", captureBeyondViewport=True, clip={
+            "x": form[0] - margin, "y": form[1] - margin, "width": page[0] - form[0] + 2 * margin,
+            "height": page[1] - form[1] + 2 * margin, "scale": 1})
         png = base64.b64decode(shot["data"])
         picture = Image.open(io.BytesIO(png)).convert("RGB")
         # The circuit picture lies at its place at natural size, transparent

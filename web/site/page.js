@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's one event: a click on Calculate writes the ten texts. Nothing
-// else is handled; Enter in a field does nothing, as no form surrounds them.
+// else in the window is handled; Enter in a field does nothing, as no form
+// surrounds them.
 'use strict';
 
 (() => {
@@ -22,12 +23,37 @@
     if (!notice.open) notice.showModal();
   }
 
+  // Below the window: the reactance chart of the last calculation, with the
+  // tolerance as the field below the window gives it.
+  let last = null;
+  const toleranceNote = field('tolerance_note').textContent;
+
+  function chart(veltrane) {
+    const tolerance = field('tolerance');
+    const drawn = veltrane.chart(...(last ?? ['', '', '']), tolerance.value);
+    const invalid = drawn.tolerance === 'invalid';
+    tolerance.setAttribute('aria-invalid', String(invalid));
+    field('tolerance_note').textContent = invalid
+      ? 'Enter PCT or LPCT,CPCT, each from 0 to below 100 (the chart shows no tolerance)'
+      : toleranceNote;
+    const figure = field('chart');
+    const svg = drawn.svg && new DOMParser().parseFromString(drawn.svg, 'image/svg+xml');
+    if (svg && svg.documentElement.localName === 'svg') {
+      const image = document.importNode(svg.documentElement, true);
+      image.setAttribute('role', 'img');
+      figure.replaceChildren(image);
+    } else {
+      figure.replaceChildren();
+    }
+  }
+
   function calculate(veltrane) {
-    const texts = veltrane.calculate(field('freq_txt').value, field('Lp_txt').value,
-                                     field('Cp_txt').value);
+    last = [field('freq_txt').value, field('Lp_txt').value, field('Cp_txt').value];
+    const texts = veltrane.calculate(...last);
     veltrane.displayOrder().forEach((name, i) => {
       show(field(name), i < texts.produced ? texts[name] : '');
     });
+    chart(veltrane);
     if (texts.failure !== 'none') tell(texts.message);
   }
 
@@ -40,6 +66,7 @@
   ready.catch(() => {
     document.documentElement.dataset.ready = 'failed';
   });
+  field('tolerance').addEventListener('input', () => ready.then(chart, () => {}));
   field('calc').addEventListener('click', () => {
     ready.then(calculate, () => tell('The calculator could not be loaded. ' +
                                      'Open this page from a web server, not as a file.'));

@@ -6,12 +6,18 @@
 //                                failure,                       "none" or why it stopped
 //                                message }                      "" or what to change
 //   displayOrder() -> ["fo_txt", "fo2_txt", ...]                the order to write them in
+//   chart(freq, lp, cp, tolerance) -> { svg,                    the reactance chart, "" when
+//                                                               the calculation stops first
+//                                       tolerance }             "none", "valid" or "invalid"
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <string>
 
+#include "tolerance_text.h"
+#include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/chart.h"
 
 namespace {
 
@@ -55,9 +61,34 @@ val display_order() {
   return names;
 }
 
+val chart(const std::string& freq, const std::string& lp, const std::string& cp,
+          const std::string& tolerance_text) {
+  using veltrane::web::ToleranceText;
+  const veltrane::web::ToleranceReading tolerance =
+      veltrane::web::read_tolerance_text(tolerance_text);
+  std::string svg;
+  const veltrane::InputReading reading = veltrane::read_inputs(freq, lp, cp);
+  if (reading.ok()) {
+    const veltrane::DisplayTexts texts = veltrane::run_calculate(freq, lp, cp);
+    veltrane::ChartOptions options;
+    options.effective_texts = {texts.eff_txt, texts.eff2_txt, texts.eff3_txt};
+    options.type_texts = {texts.LC_txt, texts.LC2_txt, texts.LC3_txt};
+    options.resonance_text = texts.Fres_txt;
+    svg = veltrane::render_chart_svg(veltrane::analyse_network(reading.inputs, tolerance.tolerance),
+                                     options);
+  }
+  val out = val::object();
+  out.set("svg", svg);
+  out.set("tolerance", val(tolerance.status == ToleranceText::none    ? "none"
+                           : tolerance.status == ToleranceText::valid ? "valid"
+                                                                      : "invalid"));
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(veltrane) {
   emscripten::function("calculate", &calculate);
   emscripten::function("displayOrder", &display_order);
+  emscripten::function("chart", &chart);
 }

@@ -308,6 +308,13 @@ class PageTest(unittest.TestCase):
         self.close_notice()
         self.assertIsNone(self.chart())
 
+    def test_a_click_from_script_calculates_at_once(self):
+        texts = self.browser.evaluate(
+            "document.getElementById('freq_txt').value = '1.0';"
+            " document.getElementById('calc').click();"
+            f" {json.dumps(FIELDS)}.map((f) => document.getElementById(f).value)")
+        self.assertEqual(texts, ROWS["inductive_at_fo"]["texts"])
+
     def test_typed_output_stays_until_the_next_click(self):
         self.type_into("fo_txt", "my note")
         self.click("freq_txt")

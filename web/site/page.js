@@ -57,8 +57,11 @@
     if (texts.failure !== 'none') tell(texts.message);
   }
 
-  // A click before the module has loaded waits for it rather than being lost.
+  // Once the module is there a click calculates at once; a click before
+  // waits for it rather than being lost.
+  let loaded = null;
   const ready = createVeltrane().then((veltrane) => {
+    loaded = veltrane;
     performance.mark('veltrane-ready');
     document.documentElement.dataset.ready = 'true';
     return veltrane;
@@ -66,9 +69,9 @@
   ready.catch(() => {
     document.documentElement.dataset.ready = 'failed';
   });
-  field('tolerance').addEventListener('input', () => ready.then(chart, () => {}));
-  field('calc').addEventListener('click', () => {
-    ready.then(calculate, () => tell('The calculator could not be loaded. ' +
-                                     'Open this page from a web server, not as a file.'));
-  });
+  const notLoaded = () => tell('The calculator could not be loaded. ' +
+                               'Open this page from a web server, not as a file.');
+  const whenLoaded = (run, otherwise) => (loaded ? run(loaded) : ready.then(run, otherwise));
+  field('tolerance').addEventListener('input', () => whenLoaded(chart, () => {}));
+  field('calc').addEventListener('click', () => whenLoaded(calculate, notLoaded));
 })();

@@ -28,21 +28,21 @@ inline to_chars_result copy_out(char* first, char* last, const char* text, int n
 
 // printf with one precision: into [first, last) directly when it fits with
 // its terminating NUL, else through a scratch buffer.
-inline to_chars_result print(char* first, char* last, const char* spec, int precision,
+inline to_chars_result print(char* first, char* last, const char* conversion, int precision,
                              double value) noexcept {
-  const int n = snprintf(nullptr, 0, spec, precision, value);
+  const int n = snprintf(nullptr, 0, conversion, precision, value);
   if (n < 0 || last - first < n) return {last, errc::value_too_large};
   if (last - first > n) {
-    snprintf(first, static_cast<size_t>(n) + 1, spec, precision, value);
+    snprintf(first, static_cast<size_t>(n) + 1, conversion, precision, value);
     return {first + n, errc{}};
   }
   char small[512];
   if (n < static_cast<int>(sizeof small)) {
-    snprintf(small, sizeof small, spec, precision, value);
+    snprintf(small, sizeof small, conversion, precision, value);
     return copy_out(first, last, small, n);
   }
   string large(static_cast<size_t>(n) + 1, '\0');
-  snprintf(large.data(), large.size(), spec, precision, value);
+  snprintf(large.data(), large.size(), conversion, precision, value);
   return copy_out(first, last, large.data(), n);
 }
 
@@ -166,8 +166,8 @@ enum class Shortest { either, fixed, scientific, general };
 inline to_chars_result shortest(char* first, char* last, double value, Shortest notation) noexcept {
   char text[400];
   if (!isfinite(value) || value == 0) {
-    const char* spec = notation == Shortest::scientific ? "%.0e" : "%.0f";
-    return copy_out(first, last, text, snprintf(text, sizeof text, spec, value));
+    const char* conversion = notation == Shortest::scientific ? "%.0e" : "%.0f";
+    return copy_out(first, last, text, snprintf(text, sizeof text, conversion, value));
   }
   char scientific[40];
   const int sn = shortest_scientific(value, scientific, sizeof scientific);

@@ -131,6 +131,8 @@ int calculate_sweep(const std::vector<std::string>& texts, const Options& option
 }
 
 int calculate_arguments(const std::vector<std::string>& texts, const Options& options) {
+  // The sweep uses the network alone; the calculation at FREQ is for a chart.
+  if (options.sweep && !options.chart) return calculate_sweep(texts, options);
   const bool with_numbers = options.json || options.tolerance || options.chart || options.sweep;
   const Calculation c = calculate(texts[0], texts[1], texts[2], options, with_numbers);
   int status = c.texts.complete() ? kExitOk : kExitInvalidOperation;

@@ -67,4 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found by shlibdeps: the fonts with Arial's metrics that the layout is made for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  include(VeltraneZip)
+endif()
 include(CPack)

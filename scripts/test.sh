@@ -63,12 +63,13 @@ fi
 step "web page: the core in WebAssembly, tested under Node and in headless Chromium"
 build_and_test web
 
-step "Windows: cross-compile veltrane-calc with MinGW-w64, run its tests under Wine"
+step "Windows: cross-compile veltrane-calc and Veltrane.exe with MinGW-w64, test both under Wine, make the zip"
 export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cmake --preset windows
 cmake --build build/windows -j "$jobs"
 wine build/windows/cli/veltrane-calc.exe --version  # creates the Wine prefix once
 ctest --test-dir build/windows -j "$jobs" --timeout 300
+(cd build/windows && cpack -G ZIP) && cmake -E tar tf build/windows/Veltrane-1.00-win64.zip
 
 step "Debian package (from the g++ release build): build, install, use, remove"
 bash tests/package/package_test.sh build/gcc build/gcc/tests/window/close_window

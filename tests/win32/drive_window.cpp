@@ -1,0 +1,561 @@
+// SPDX-License-Identifier: MIT
+// Starts the real Veltrane.exe and works it from outside, as a user's tools
+// would: finds the window and every control, types, clicks, reads back, meets
+// the warning box, and closes it.
+//   drive_window Veltrane.exe --dpi 96 [--cases file.tsv] [--screenshot out.bmp] [--alt-f4]
+// A cases file holds one calculation a line, the three texts separated by tabs
+// (UTF-8); each is checked against run_calculate. The last line printed is
+// "N passed, N failed".
+#include <windows.h>
+#include <shellapi.h>
+#include <winver.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "checks.h"
+#include "form1.h"
+#include "veltrane/calculate.h"
+#include "veltrane/control_table.h"
+#include "wide_text.h"
+
+namespace {
+
+using namespace veltrane;
+using namespace std::chrono_literals;
+using form::ControlKind;
+using form::kControls;
+using win32::to_utf16;
+using win32::to_utf8;
+
+using Clock = std::chrono::steady_clock;
+
+win32::test::Checks checks;
+
+std::wstring wide(std::string_view text) { return to_utf16(text); }
+
+int scaled(int twips, UINT dpi) {
+  return MulDiv(twips / 15, static_cast<int>(dpi), 96);
+}
+
+std::size_t index_of(std::string_view name) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (kControls[i].name == name) return i;
+  }
+  std::printf("no control %.*s in the table\n", static_cast<int>(name.size()), name.data());
+  std::exit(2);
+}
+
+template <class Predicate>
+bool wait_for(Predicate done, std::chrono::milliseconds limit = 10s) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+std::wstring text_of(HWND window) {
+  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                      reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+struct Program {
+  PROCESS_INFORMATION process{};
+  HWND form = nullptr;
+  double startup_ms = 0;
+
+  HWND control(std::string_view name) const {
+    return GetDlgItem(form, win32::control_id(index_of(name)));
+  }
+};
+
+struct FindForm {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK find_form(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<FindForm*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && class_of(window) == win32::kForm1Class &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool start(Program& program, const std::wstring& exe) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring command = L"\"" + exe + L"\"";
+  const auto begin = Clock::now();
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &program.process)) {
+    std::printf("cannot start %s (error %lu)\n", to_utf8(exe).c_str(), GetLastError());
+    return false;
+  }
+  FindForm search{program.process.dwProcessId, nullptr};
+  bool ended = false;
+  const bool shown = wait_for([&] {
+    EnumWindows(find_form, reinterpret_cast<LPARAM>(&search));
+    ended = WaitForSingleObject(program.process.hProcess, 0) == WAIT_OBJECT_0;
+    return search.found != nullptr || ended;
+  }, 30s) && search.found != nullptr;
+  if (ended && !shown) {
+    DWORD code = 0;
+    GetExitCodeProcess(program.process.hProcess, &code);
+    std::printf("the program ended with %lu before showing its window\n", code);
+  }
+  program.startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  program.form = search.found;
+  return checks.expect(shown, "the window appears");
+}
+
+HWND focused(const Program& program) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(program.process.dwThreadId, &info);
+  return info.hwndFocus;
+}
+
+std::string name_of(const Program& program, HWND control) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (control && program.control(kControls[i].name) == control) {
+      return std::string(kControls[i].name);
+    }
+  }
+  return control ? "another window" : "nothing";
+}
+
+void check_frame(const Program& program, UINT dpi) {
+  HWND form = program.form;
+  checks.equal(text_of(form), wide(form::kCaption), "the caption");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE));
+  checks.expect((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU),
+                "a title bar with a close button");
+  checks.expect(!(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)),
+                "no sizing border, no minimise or maximise button");
+  checks.expect((ex_style & WS_EX_TOOLWINDOW) && !(ex_style & WS_EX_APPWINDOW),
+                "a tool window, kept off the taskbar");
+
+  RECT client{};
+  GetClientRect(form, &client);
+  checks.equal(client.right, scaled(form::kClientWidthTwips, dpi), "client width");
+  checks.equal(client.bottom, scaled(form::kClientHeightTwips, dpi), "client height");
+  POINT origin{0, 0};
+  ClientToScreen(form, &origin);
+  checks.equal(origin.x, scaled(form::kStartLeftTwips, dpi), "client origin, left");
+  checks.equal(origin.y, scaled(form::kStartTopTwips, dpi), "client origin, top");
+}
+
+void check_controls(const Program& program, UINT dpi) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    const form::Control& c = kControls[i];
+    const std::string name(c.name);
+    HWND control = program.control(c.name);
+    if (c.kind == ControlKind::picture) {
+      checks.expect(control == nullptr, name + " is drawn by the window");
+      continue;
+    }
+    if (!checks.expect(control != nullptr, name + " exists")) continue;
+    RECT box{};
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, program.form, reinterpret_cast<POINT*>(&box), 2);
+    checks.equal(box.left, scaled(c.left, dpi), name + " left");
+    checks.equal(box.top, scaled(c.top, dpi), name + " top");
+    checks.equal(box.right - box.left, scaled(c.width, dpi), name + " width");
+    checks.equal(box.bottom - box.top, scaled(c.height, dpi), name + " height");
+    checks.equal(text_of(control), wide(c.caption), name + " initial text");
+
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    switch (c.kind) {
+      case ControlKind::text_field:
+        checks.expect(_wcsicmp(class_of(control).c_str(), L"Edit") == 0, name + " is an edit");
+        checks.expect((style & ES_CENTER) && !(style & (ES_MULTILINE | ES_READONLY)),
+                      name + " is single-line, centred and editable");
+        checks.expect((style & WS_TABSTOP) != 0, name + " is a tab stop");
+        checks.expect(SendMessageW(control, EM_GETLIMITTEXT, 0, 0) >= 0x7FFFFFFE,
+                      name + " takes texts of any length");
+        break;
+      case ControlKind::label:
+        checks.expect(_wcsicmp(class_of(control).c_str(), L"Static") == 0, name + " is a static");
+        checks.equal(static_cast<long long>(style & SS_TYPEMASK),
+                     c.align == form::Align::right ? SS_RIGHT : SS_CENTER, name + " alignment");
+        checks.expect(!(style & WS_TABSTOP), name + " takes no focus");
+        break;
+      case ControlKind::button:
+        checks.expect(_wcsicmp(class_of(control).c_str(), L"Button") == 0, name + " is a button");
+        checks.equal(static_cast<long long>(style & BS_TYPEMASK), BS_PUSHBUTTON,
+                     name + " is a push button, not the default one");
+        break;
+      case ControlKind::picture:
+        break;
+    }
+  }
+}
+
+// The picture as the screen shows it: blue strokes, the transparent colour
+// showing the window's face, white nowhere.
+void check_picture(const Program& program, UINT dpi) {
+  const form::Control& image = kControls[index_of("Image1")];
+  POINT at{scaled(image.left, dpi), scaled(image.top, dpi)};
+  ClientToScreen(program.form, &at);
+  const int width = scaled(1800, dpi);  // the drawing ends at column 109; the caption follows
+  const int height = scaled(image.height, dpi);
+  HDC screen = GetDC(nullptr);
+  int blue = 0, black = 0, white = 0, face = 0;
+  const COLORREF face_colour = GetSysColor(COLOR_BTNFACE);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF pixel = GetPixel(screen, at.x + x, at.y + y);
+      if (pixel == RGB(0, 0, 255)) ++blue;
+      if (pixel == RGB(0, 0, 0)) ++black;
+      if (pixel == RGB(255, 255, 255)) ++white;
+      if (pixel == face_colour) ++face;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  checks.expect(blue > width * 4, "the circuit is drawn in blue");
+  checks.expect(black > 0 && black < blue / 10, "black only at the junction centres");
+  checks.equal(white, 0, "the transparent colour shows the window's face, not white");
+  checks.expect(face > width * height / 2, "most of the picture box shows the window's face");
+}
+
+void check_tab_order(const Program& program) {
+  const std::vector<std::string_view> order = {
+      "Lp_txt", "calc",    "freq_txt", "Cp_txt",  "fo_txt",  "fo3_txt", "fo2_txt",
+      "eff_txt", "eff2_txt", "eff3_txt", "LC_txt", "LC2_txt", "LC3_txt", "Fres_txt", "Lp_txt"};
+  checks.expect(focused(program) == program.control("Lp_txt"),
+                "the focus starts in Lp_txt (it is in " + name_of(program, focused(program)) + ")");
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    HWND from = focused(program);
+    PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
+    HWND expected = program.control(order[i]);
+    wait_for([&] { return focused(program) == expected; }, 2s);
+    checks.expect(focused(program) == expected,
+                  "Tab from " + std::string(order[i - 1]) + " goes to " + std::string(order[i]) +
+                      " (went to " + name_of(program, focused(program)) + ")");
+  }
+}
+
+std::vector<std::wstring> outputs(const Program& program) {
+  std::vector<std::wstring> texts;
+  for (const DisplayField& field : kDisplayOrder) texts.push_back(text_of(program.control(field.name)));
+  return texts;
+}
+
+void type_inputs(const Program& program, const std::wstring& freq, const std::wstring& lp,
+                 const std::wstring& cp) {
+  SendMessageW(program.control("freq_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(freq.c_str()));
+  SendMessageW(program.control("Lp_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lp.c_str()));
+  SendMessageW(program.control("Cp_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cp.c_str()));
+}
+
+struct Box {
+  HWND window = nullptr;
+  HWND owner = nullptr;
+};
+
+BOOL CALLBACK find_box(HWND window, LPARAM data) {
+  auto* box = reinterpret_cast<Box*>(data);
+  if (class_of(window) == L"#32770" && GetWindow(window, GW_OWNER) == box->owner &&
+      IsWindowVisible(window)) {
+    box->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Types the texts, clicks Calculate and checks every output against
+// run_calculate; an incomplete calculation must raise the warning box,
+// which is read and dismissed. `label` names the case in failures.
+void calculate_case(const Program& program, const std::wstring& freq, const std::wstring& lp,
+                    const std::wstring& cp, const std::string& label) {
+  const DisplayTexts expected = run_calculate(to_utf8(freq), to_utf8(lp), to_utf8(cp));
+  type_inputs(program, freq, lp, cp);
+  HWND calc = program.control("calc");
+  if (expected.complete()) {
+    SendMessageW(calc, BM_CLICK, 0, 0);
+  } else {
+    // The box is modal: a sent click would wait for it.
+    PostMessageW(calc, BM_CLICK, 0, 0);
+    Box box{nullptr, program.form};
+    const bool shown = wait_for([&] {
+      EnumThreadWindows(program.process.dwThreadId, find_box, reinterpret_cast<LPARAM>(&box));
+      return box.window != nullptr;
+    });
+    if (checks.expect(shown, label + ": the warning box appears, owned by the window")) {
+      checks.equal(text_of(box.window), wide(form::kCaption), label + ": the box's title");
+      checks.equal(text_of(GetDlgItem(box.window, 0xFFFF)), wide(expected.message),
+                   label + ": the box's message");
+      checks.expect(!IsWindowEnabled(program.form), label + ": the box is modal for the window");
+      PostMessageW(GetDlgItem(box.window, IDOK), BM_CLICK, 0, 0);
+      checks.expect(wait_for([&] { return !IsWindow(box.window); }), label + ": OK closes the box");
+      wait_for([&] { return IsWindowEnabled(program.form) != FALSE; });
+    }
+  }
+  const std::vector<std::wstring> shown = outputs(program);
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    const std::wstring want = i < expected.produced ? wide(expected.*kDisplayOrder[i].text)
+                                                    : std::wstring();
+    checks.equal(shown[i], want, label + ": " + std::string(kDisplayOrder[i].name));
+    const auto selection = static_cast<DWORD>(
+        SendMessageW(program.control(kDisplayOrder[i].name), EM_GETSEL, 0, 0));
+    checks.equal(selection, 0, label + ": " + std::string(kDisplayOrder[i].name) +
+                                   " shows its text from the first character");
+  }
+}
+
+struct ReferenceRow {
+  const wchar_t* freq;
+  const wchar_t* lp;
+  const wchar_t* cp;
+  std::vector<std::wstring> texts;  // in display order
+};
+
+// The reference rows, text for text.
+void check_reference_rows(const Program& program) {
+  const std::vector<ReferenceRow> rows = {
+      {L"1.9", L"3.3", L"2.2",
+       {L"  1.90", L"  3.80", L"  5.70", L"  1.87", L"  0.07 pF", L" Cap", L"  1.67 pF", L" Cap",
+        L"  1.96 pF", L" Cap"}},
+      {L"1.0", L"3.3", L"2.2",
+       {L"  1.00", L"  2.00", L"  3.00", L"  1.87", L"  4.63 nH", L" Ind", L"  0.28 pF", L" Cap",
+        L"  1.35 pF", L" Cap"}},
+      {L"0.2", L"30", L"2.2",
+       {L"  0.20", L"  0.40", L"  0.60", L"  0.62", L"  33.5 nH", L" Ind", L"  51.4 nH", L" Ind",
+        L"  484. nH", L" Ind"}},
+      {L"0.05", L"300", L"10",
+       {L"  0.05", L"  0.10", L"  0.15", L"  0.09", L"  426. nH", L" Ind", L"  1.56 pF", L" Cap",
+        L"  6.25 pF", L" Cap"}},
+      {L"1.9", L"0", L"2.2",
+       {L"  1.90", L"  3.80", L"  5.70", L" -- ", L"  0.00 nH", L" Ind", L"  0.00 nH", L" Ind",
+        L"  0.00 nH", L" Ind"}},
+      {L"1.9", L"3.3", L"0",
+       {L"  1.90", L"  3.80", L"  5.70", L" -- ", L"  3.30 nH", L" Ind", L"  3.30 nH", L" Ind",
+        L"  3.30 nH", L" Ind"}},
+  };
+  for (const ReferenceRow& row : rows) {
+    type_inputs(program, row.freq, row.lp, row.cp);
+    SendMessageW(program.control("calc"), BM_CLICK, 0, 0);
+    const std::vector<std::wstring> shown = outputs(program);
+    const std::string label = to_utf8(std::wstring(row.freq) + L", " + row.lp + L", " + row.cp);
+    for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+      checks.equal(shown[i], row.texts[i], label + ": " + std::string(kDisplayOrder[i].name));
+    }
+  }
+}
+
+void check_lifecycle(const Program& program) {
+  // Before any click the outputs are empty, and Enter in a field does nothing.
+  for (const std::wstring& text : outputs(program)) checks.expect(text.empty(), "outputs start empty");
+  PostMessageW(program.control("Lp_txt"), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(program.control("Lp_txt"), WM_CHAR, L'\r', 1);
+  Sleep(50);
+  checks.expect(outputs(program)[0].empty(), "Enter in a field does not calculate");
+
+  // A text typed into an output stays until the next click overwrites it.
+  HWND fo = program.control("fo_txt");
+  SendMessageW(fo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+  Sleep(20);
+  checks.equal(text_of(fo), L"typed", "a typed output stays");
+
+  // An invalid calculation after a complete one: the texts produced are
+  // written, the rest emptied; the next click works.
+  calculate_case(program, L"1.9", L"3.3", L"2.2", "initial texts");
+  calculate_case(program, L"0", L"3.3", L"2.2", "zero frequency");
+  calculate_case(program, L"abc", L"3.3", L"2.2", "no frequency");
+  calculate_case(program, L"1.0", L"3.3", L"2.2", "after the box");
+
+  // Texts cross into the core unchanged: non-ASCII, pairs of UTF-16 units,
+  // no-break spaces, and a field longer than any fixed buffer.
+  calculate_case(program, L"1,9", L"3.3\u00A0nH", L"\uFF12.2", "non-ASCII");
+  calculate_case(program, L"1.9 \u0413\u0413\u0446", L"3.3 \u00B5H", L"2.2\U0001F600",
+                 "letters of other scripts");
+  calculate_case(program, L"1.9", std::wstring(40000, L' ') + L"3.3", L"2.2", "a long field");
+}
+
+void check_cases_file(const Program& program, const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!checks.expect(in.good(), std::string("the cases file opens: ") + path)) return;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, '\t')) fields.push_back(field);
+    while (fields.size() < 3) fields.emplace_back();
+    calculate_case(program, wide(fields[0]), wide(fields[1]), wide(fields[2]),
+                   "cases line " + std::to_string(number));
+  }
+}
+
+std::wstring version_string(const std::vector<char>& data, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(data.data(), key.c_str(), &value, &length) || length == 0) return {};
+  return std::wstring(static_cast<const wchar_t*>(value), length - 1);
+}
+
+void check_identity(const std::wstring& exe) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  std::vector<char> data(size);
+  if (!checks.expect(size > 0 && GetFileVersionInfoW(exe.c_str(), 0, size, data.data()),
+                     "the program file has version information")) {
+    return;
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    checks.equal(fixed->dwFileVersionMS, 0x00010000, "file version 1.0");
+    checks.equal(fixed->dwFileVersionLS, 0, "file version x.x.0.0");
+  }
+  checks.equal(version_string(data, L"ProductName"), L"Veltrane", "ProductName");
+  checks.equal(version_string(data, L"InternalName"), L"Veltrane", "InternalName");
+  checks.equal(version_string(data, L"OriginalFilename"), L"Veltrane.exe", "OriginalFilename");
+  checks.equal(version_string(data, L"FileVersion"), L"1.00", "FileVersion");
+  checks.equal(version_string(data, L"ProductVersion"), L"1.00", "ProductVersion");
+
+  HICON large = nullptr;
+  const UINT icons = ExtractIconExW(exe.c_str(), 0, &large, nullptr, 1);
+  if (checks.expect(icons >= 1 && large != nullptr, "the program file has an icon")) {
+    ICONINFO info{};
+    BITMAP mask{};
+    GetIconInfo(large, &info);
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    checks.equal(mask.bmWidth, GetSystemMetrics(SM_CXICON), "the icon has the system's icon size");
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    DestroyIcon(large);
+  }
+}
+
+// The window as the screen shows it, as a 24-bit BMP.
+void save_screenshot(const Program& program, const char* path) {
+  RECT r{};
+  GetWindowRect(program.form, &r);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + row * static_cast<DWORD>(height);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(row) * height);
+  checks.expect(out.good(), std::string("the screenshot is written to ") + path);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::puts("usage: drive_window Veltrane.exe --dpi N [--cases f] [--screenshot f.bmp] [--alt-f4]");
+    return 2;
+  }
+  const std::wstring exe = wide(argv[1]);
+  UINT dpi = 96;
+  const char* cases = nullptr;
+  const char* screenshot = nullptr;
+  bool alt_f4 = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--dpi" && i + 1 < argc) dpi = static_cast<UINT>(std::atoi(argv[++i]));
+    else if (arg == "--cases" && i + 1 < argc) cases = argv[++i];
+    else if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (arg == "--alt-f4") alt_f4 = true;
+  }
+
+  Program program;
+  if (!start(program, exe)) return checks.finish();
+  std::printf("first shown window after %.0f ms\n", program.startup_ms);
+  // Wine answers GetDpiForWindow for another process's window with 96; the
+  // layout checks below show the window's DPI.
+  HDC screen = GetDC(nullptr);
+  checks.equal(GetDeviceCaps(screen, LOGPIXELSX), dpi, "the screen's DPI");
+  ReleaseDC(nullptr, screen);
+
+  check_frame(program, dpi);
+  check_controls(program, dpi);
+  wait_for([&] { return focused(program) != nullptr; }, 2s);
+  check_tab_order(program);
+  check_lifecycle(program);
+  check_reference_rows(program);
+  if (cases) check_cases_file(program, cases);
+
+  // The picture and the screenshot after one click with the initial texts.
+  type_inputs(program, L"1.9", L"3.3", L"2.2");
+  SendMessageW(program.control("calc"), BM_CLICK, 0, 0);
+  SetForegroundWindow(program.form);
+  RedrawWindow(program.form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(100);
+  check_picture(program, dpi);
+  if (screenshot) save_screenshot(program, screenshot);
+  check_identity(exe);
+
+  // Closing ends the process with 0: WM_CLOSE as the close button sends it, or Alt+F4.
+  const auto closing = Clock::now();
+  if (alt_f4) {
+    PostMessageW(focused(program), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+  } else {
+    PostMessageW(program.form, WM_CLOSE, 0, 0);
+  }
+  const bool ended = WaitForSingleObject(program.process.hProcess, 10000) == WAIT_OBJECT_0;
+  DWORD code = 1;
+  GetExitCodeProcess(program.process.hProcess, &code);
+  checks.expect(ended, alt_f4 ? "Alt+F4 ends the program" : "WM_CLOSE ends the program");
+  checks.equal(code, 0, "exit code");
+  std::printf("closed after %.0f ms\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - closing).count());
+  if (!ended) TerminateProcess(program.process.hProcess, 1);
+  CloseHandle(program.process.hThread);
+  CloseHandle(program.process.hProcess);
+  return checks.finish();
+}

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "accessible_name.h"
+#include "picture.h"
+#include "resource_ids.h"
+#include "veltrane/calculate.h"
+#include "veltrane/control_table.h"
+#include "wide_text.h"
+
+namespace veltrane::win32 {
+namespace {
+
+using form::Align;
+using form::Control;
+using form::ControlKind;
+using form::kControls;
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+
+constexpr std::size_t index_of(std::string_view name) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (kControls[i].name == name) return i;
+  }
+  return kControls.size();
+}
+
+constexpr std::size_t kFreq = index_of("freq_txt");
+constexpr std::size_t kLp = index_of("Lp_txt");
+constexpr std::size_t kCp = index_of("Cp_txt");
+constexpr std::size_t kCalc = index_of("calc");
+constexpr std::size_t kImage = index_of("Image1");
+static_assert(kFreq < kControls.size() && kLp < kControls.size() && kCp < kControls.size() &&
+              kCalc < kControls.size() && kImage < kControls.size());
+
+bool is_output(std::size_t index) {
+  for (const DisplayField& field : kDisplayOrder) {
+    if (kControls[index].name == field.name) return true;
+  }
+  return false;
+}
+
+// Table units to pixels at `dpi`: twips to 96-DPI pixels, then scaled.
+int scaled(int twips, UINT dpi) {
+  return MulDiv(form::to_pixels(twips), static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+RECT box_of(const Control& c, UINT dpi) {
+  const int left = scaled(c.left, dpi);
+  const int top = scaled(c.top, dpi);
+  return {left, top, left + scaled(c.width, dpi), top + scaled(c.height, dpi)};
+}
+
+struct Form1 {
+  HWND window = nullptr;
+  UINT dpi = USER_DEFAULT_SCREEN_DPI;
+  HFONT font = nullptr;
+  HICON icon = nullptr;
+  HICON small_icon = nullptr;
+  Picture picture;
+  HWND tooltip = nullptr;
+  std::array<HWND, kControls.size()> controls{};
+  std::array<std::wstring, kControls.size()> tips;  // what each output's tooltip shows
+  HWND focus = nullptr;  // where the focus goes back when the window is activated
+};
+
+HFONT make_font(UINT dpi) {
+  const int hundredths = static_cast<int>(std::lround(form::kFontPoints * 100));
+  const std::wstring family = to_utf16(form::kFontFamily);
+  return CreateFontW(-MulDiv(hundredths, static_cast<int>(dpi), 7200), 0, 0, 0,
+                     form::kFontBold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, family.c_str());
+}
+
+HICON load_icon(HINSTANCE instance, int metric, UINT dpi) {
+  const int size = GetSystemMetricsForDpi(metric, dpi);
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VELTRANE_ICON), IMAGE_ICON, size,
+                                       size, LR_DEFAULTCOLOR));
+}
+
+void set_icons(Form1& f) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  HICON big = load_icon(instance, SM_CXICON, f.dpi);
+  HICON small = load_icon(instance, SM_CXSMICON, f.dpi);
+  SendMessageW(f.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(f.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (f.icon) DestroyIcon(f.icon);
+  if (f.small_icon) DestroyIcon(f.small_icon);
+  f.icon = big;
+  f.small_icon = small;
+}
+
+HWND make_control(const Control& c, HWND parent, int id) {
+  const std::wstring caption = to_utf16(c.caption);
+  const HMENU menu_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  switch (c.kind) {
+    case ControlKind::text_field: {
+      HWND field = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", caption.c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
+                                   0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      // No length limit: a cut-off paste would change the number it reads.
+      if (field) SendMessageW(field, EM_SETLIMITTEXT, 0, 0);
+      return field;
+    }
+    case ControlKind::label: {
+      const DWORD align = c.align == Align::right ? SS_RIGHT : SS_CENTER;
+      return CreateWindowExW(0, L"STATIC", caption.c_str(),
+                             WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align, 0, 0, 0, 0, parent,
+                             menu_id, instance, nullptr);
+    }
+    case ControlKind::button:
+      // A plain push button, not the default one: Enter in a field does nothing.
+      return CreateWindowExW(0, L"BUTTON", caption.c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                             parent, menu_id, instance, nullptr);
+    case ControlKind::picture:
+      break;
+  }
+  return nullptr;
+}
+
+void lay_out(Form1& f) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (!f.controls[i]) continue;
+    const RECT box = box_of(kControls[i], f.dpi);
+    SetWindowPos(f.controls[i], nullptr, box.left, box.top, box.right - box.left,
+                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(f.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(f.font), TRUE);
+  }
+  // Long texts wrap at the window's width.
+  if (f.tooltip) {
+    SendMessageW(f.tooltip, TTM_SETMAXTIPWIDTH, 0, scaled(form::kClientWidthTwips, f.dpi));
+  }
+}
+
+void set_font(Form1& f) {
+  HFONT old = f.font;
+  f.font = make_font(f.dpi);
+  lay_out(f);
+  if (old) DeleteObject(old);
+}
+
+// The outputs show their whole text as a tooltip, for texts wider than the field.
+void add_tooltips(Form1& f) {
+  f.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, f.window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!f.tooltip) return;
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (!f.controls[i] || !is_output(i)) continue;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = f.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(f.controls[i]);
+    tool.lpszText = f.tips[i].data();
+    SendMessageW(f.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+std::wstring text_of(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return text;
+}
+
+void update_tooltip(Form1& f, std::size_t index) {
+  if (!f.tooltip || !f.controls[index]) return;
+  f.tips[index] = text_of(f.controls[index]);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = f.window;
+  tool.uId = reinterpret_cast<UINT_PTR>(f.controls[index]);
+  tool.lpszText = f.tips[index].data();
+  SendMessageW(f.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// What a screen reader announces for each field: the table's accessible name.
+void name_fields(Form1& f) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (f.controls[i] && !kControls[i].accessible.empty()) {
+      set_accessible_name(f.controls[i], to_utf16(kControls[i].accessible));
+    }
+  }
+}
+
+// Writes `text` and shows it from its first character.
+void write_output(Form1& f, std::size_t index, const std::wstring& text) {
+  HWND field = f.controls[index];
+  SetWindowTextW(field, text.c_str());
+  SendMessageW(field, EM_SETSEL, 0, 0);
+  SendMessageW(field, EM_SCROLLCARET, 0, 0);
+  update_tooltip(f, index);
+}
+
+void calc_click(Form1& f) {
+  const DisplayTexts texts = run_calculate(to_utf8(text_of(f.controls[kFreq])),
+                                           to_utf8(text_of(f.controls[kLp])),
+                                           to_utf8(text_of(f.controls[kCp])));
+  for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
+    const std::size_t index = index_of(kDisplayOrder[i].name);
+    if (index == kControls.size() || !f.controls[index]) continue;
+    write_output(f, index, i < texts.produced ? to_utf16(texts.*kDisplayOrder[i].text)
+                                              : std::wstring());
+  }
+  if (!texts.complete()) {
+    const std::wstring caption = to_utf16(form::kCaption);
+    MessageBoxW(f.window, to_utf16(texts.message).c_str(), caption.c_str(),
+                MB_OK | MB_ICONWARNING);
+  }
+}
+
+bool create_children(Form1& f) {
+  // Children are made in tab order: the window order is what Tab follows.
+  for (int order = 0; order < static_cast<int>(kControls.size()); ++order) {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+      if (kControls[i].tab_order != order) continue;
+      f.controls[i] = make_control(kControls[i], f.window, control_id(i));
+      if (!f.controls[i]) return false;
+    }
+  }
+  if (!f.picture.load_resource(GetModuleHandleW(nullptr), VELTRANE_CIRCUIT_GIF)) return false;
+  set_font(f);
+  set_icons(f);
+  add_tooltips(f);
+  name_fields(f);
+  f.focus = f.controls[kLp];
+  return f.font != nullptr;
+}
+
+void paint(Form1& f) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(f.window, &ps);
+  f.picture.draw(dc, box_of(kControls[kImage], f.dpi));
+  EndPaint(f.window, &ps);
+}
+
+void release(Form1& f) {
+  if (f.font) DeleteObject(f.font);
+  if (f.icon) DestroyIcon(f.icon);
+  if (f.small_icon) DestroyIcon(f.small_icon);
+  f.font = nullptr;
+  f.icon = f.small_icon = nullptr;
+}
+
+LRESULT CALLBACK form1_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* f = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    f = new Form1;
+    f->window = window;
+    f->dpi = GetDpiForWindow(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(f));
+  }
+  if (!f) return DefWindowProcW(window, message, wparam, lparam);
+
+  switch (message) {
+    case WM_CREATE:
+      return create_children(*f) ? 0 : -1;
+    case WM_COMMAND: {
+      const std::size_t index = static_cast<std::size_t>(LOWORD(wparam) - kFirstControlId);
+      if (LOWORD(wparam) < kFirstControlId || index >= kControls.size()) return 0;
+      if (index == kCalc && HIWORD(wparam) == BN_CLICKED) calc_click(*f);
+      if (HIWORD(wparam) == EN_CHANGE && is_output(index)) update_tooltip(*f, index);
+      return 0;
+    }
+    case WM_PAINT:
+      paint(*f);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window, focus)) f->focus = focus;
+      } else if (f->focus) {
+        SetFocus(f->focus);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      f->dpi = HIWORD(wparam);
+      set_font(*f);
+      set_icons(*f);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    }
+    case WM_DESTROY:
+      release(*f);
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      delete f;
+      return DefWindowProcW(window, message, wparam, lparam);
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// The window rectangle whose client area starts at the table's position,
+// moved as little as needed to lie inside the work area of its monitor.
+RECT start_rect(UINT dpi) {
+  const int left = scaled(form::kStartLeftTwips, dpi);
+  const int top = scaled(form::kStartTopTwips, dpi);
+  RECT r{left, top, left + scaled(form::kClientWidthTwips, dpi),
+         top + scaled(form::kClientHeightTwips, dpi)};
+  AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
+  // The client origin stays where the table puts it; the frame lies around it.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    const LONG dx = r.right > work.right ? work.right - r.right : 0;
+    const LONG dy = r.bottom > work.bottom ? work.bottom - r.bottom : 0;
+    OffsetRect(&r, dx, dy);
+    OffsetRect(&r, r.left < work.left ? work.left - r.left : 0,
+               r.top < work.top ? work.top - r.top : 0);
+  }
+  return r;
+}
+
+}  // namespace
+
+HWND create_form1(HINSTANCE instance, int show) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = form1_procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = kForm1Class;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VELTRANE_ICON));
+  if (!GetClassInfoExW(instance, kForm1Class, &window_class) && !RegisterClassExW(&window_class)) {
+    return nullptr;
+  }
+
+  const UINT dpi = GetDpiForSystem();
+  const RECT r = start_rect(dpi);
+  const std::wstring caption = to_utf16(form::kCaption);
+  HWND window = CreateWindowExW(kExStyle, kForm1Class, caption.c_str(), kStyle, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance,
+                                nullptr);
+  if (!window) return nullptr;
+  // On a monitor whose DPI differs from the system's, lay out again for it.
+  if (const UINT window_dpi = GetDpiForWindow(window); window_dpi != dpi) {
+    const RECT again = start_rect(window_dpi);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(window_dpi, window_dpi),
+                 reinterpret_cast<LPARAM>(&again));
+  }
+  ShowWindow(window, show);
+  UpdateWindow(window);
+  SetFocus(GetDlgItem(window, control_id(kLp)));
+  return window;
+}
+
+int run_form1(HWND form) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(form, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace veltrane::win32

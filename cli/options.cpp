@@ -133,13 +133,35 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     parsed.error = e.what();
     return parsed;
   }
+  // The first of --help, --version and an unknown option decides, as the
+  // arguments are read from the left.
+  const auto position = [&](std::string_view wanted) {
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view arg = argv[i];
+      if (arg == "--") break;
+      if (arg == wanted) return i;
+    }
+    return argc;
+  };
+  const int first_flag =
+      std::min({position("-h"), position("--help"), position("--version")});
   for (const std::string& extra : app.remaining()) {
     if (extra == "--") continue;
+    if (first_flag < position(extra)) {
+      o.help = first_flag == position("-h") || first_flag == position("--help");
+      o.version = !o.help;
+      return parsed;
+    }
     parsed.error = unknown_option(unmarked(extra));
     return parsed;
   }
   for (std::string& text : o.texts) text = unmarked(std::move(text));
-  if (o.help || o.version) return parsed;
+  if (o.help || o.version) {
+    // Only the first of the two counts.
+    if (o.help && o.version) o.help = std::min(position("-h"), position("--help")) < position("--version");
+    o.version = !o.help;
+    return parsed;
+  }
 
   if (tolerance_option->count() > 0) {
     tolerance = unmarked(std::move(tolerance));

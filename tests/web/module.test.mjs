@@ -27,9 +27,12 @@ test('displayOrder names the ten fields in the order they are written', () => {
   assert.deepEqual(veltrane.displayOrder(), reference.fields);
 });
 
+// reference_rows.json holds what the native veltrane-calc gives; after a
+// deliberate change of the core, write it again with make_reference_rows.py.
 for (const row of reference.rows) {
   test(`reference row ${row.name}`, () => {
-    assert.deepEqual({ ...veltrane.calculate(...row.inputs) }, expected(row));
+    assert.deepEqual({ ...veltrane.calculate(...row.inputs) }, expected(row),
+                     'differs from the native build (see make_reference_rows.py)');
   });
 }
 

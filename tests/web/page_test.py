@@ -389,6 +389,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(foreign, [])
         for path in ("/", "/veltrane.js", "/veltrane.wasm", "/page.js", "/circuit.gif"):
             self.assertIn(self.server.origin + path, self.requests)
+        # The site holds what the page loads and nothing else (the icon is
+        # the browser's to ask for, which headless Chromium does not).
+        loaded = {u[len(self.server.origin) + 1:] or "index.html" for u in self.requests}
+        self.assertEqual(set(os.listdir(SITE)) - loaded - {TABLE["icon"]}, set())
 
 
 if __name__ == "__main__":

@@ -69,8 +69,8 @@
   ready.catch(() => {
     document.documentElement.dataset.ready = 'failed';
   });
-  const notLoaded = () => tell('The calculator could not be loaded. ' +
-                               'Open this page from a web server, not as a file.');
+  const notLoaded = () => tell('The calculator could not be loaded. Open this page from a ' +
+                               'web server (http://, not a file) in a current browser.');
   const whenLoaded = (run, otherwise) => (loaded ? run(loaded) : ready.then(run, otherwise));
   field('tolerance').addEventListener('input', () => whenLoaded(chart, () => {}));
   field('calc').addEventListener('click', () => whenLoaded(calculate, notLoaded));

@@ -4,15 +4,18 @@
 // the warning box, and closes it.
 //   drive_window Veltrane.exe --dpi 96 [--cases file.tsv] [--screenshot out.bmp] [--alt-f4]
 // A cases file holds one calculation a line, the three texts separated by tabs
-// (UTF-8); each is checked against run_calculate. The last line printed is
+// (UTF-8, as veltrane-calc reads them); each is checked against run_calculate.
+// VELTRANE_WINDOW_CASES may name one more such file. The last line printed is
 // "N passed, N failed".
 #include <windows.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <winver.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,8 +168,23 @@ void check_frame(const Program& program, UINT dpi) {
   checks.equal(client.bottom, scaled(form::kClientHeightTwips, dpi), "client height");
   POINT origin{0, 0};
   ClientToScreen(form, &origin);
-  checks.equal(origin.x, scaled(form::kStartLeftTwips, dpi), "client origin, left");
-  checks.equal(origin.y, scaled(form::kStartTopTwips, dpi), "client origin, top");
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT outer{};
+  GetWindowRect(form, &outer);
+  const int right = scaled(form::kStartLeftTwips + form::kClientWidthTwips, dpi);
+  const int bottom = scaled(form::kStartTopTwips + form::kClientHeightTwips, dpi);
+  if (right + 8 < work.right && bottom + 8 < work.bottom) {
+    checks.equal(origin.x, scaled(form::kStartLeftTwips, dpi), "client origin, left");
+    checks.equal(origin.y, scaled(form::kStartTopTwips, dpi), "client origin, top");
+  } else {
+    // On a small screen the window moves just enough to lie inside the work area.
+    checks.expect(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+                      outer.bottom <= work.bottom,
+                  "the window lies inside the work area");
+    checks.expect(outer.right == work.right || outer.bottom == work.bottom,
+                  "the window moved no further than needed");
+  }
 }
 
 void check_controls(const Program& program, UINT dpi) {
@@ -256,6 +274,39 @@ void check_tab_order(const Program& program) {
     checks.expect(focused(program) == expected,
                   "Tab from " + std::string(order[i - 1]) + " goes to " + std::string(order[i]) +
                       " (went to " + name_of(program, focused(program)) + ")");
+  }
+}
+
+// What a screen reader in another process hears for each field.
+void check_accessible_names(const Program& program) {
+  for (const form::Control& c : kControls) {
+    if (c.accessible.empty()) continue;
+    IAccessible* accessible = nullptr;
+    std::wstring heard = L"(no accessible object)";
+    if (SUCCEEDED(AccessibleObjectFromWindow(program.control(c.name),
+                                             static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&accessible))) &&
+        accessible) {
+      VARIANT self;
+      VariantInit(&self);
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR name = nullptr;
+      heard = L"(no name)";
+      if (SUCCEEDED(accessible->get_accName(self, &name)) && name) {
+        heard.assign(name, SysStringLen(name));
+        SysFreeString(name);
+      }
+      VARIANT role;
+      VariantInit(&role);
+      if (SUCCEEDED(accessible->get_accRole(self, &role))) {
+        checks.expect(role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_TEXT,
+                      std::string(c.name) + " is announced as a text field");
+      }
+      accessible->Release();
+    }
+    checks.equal(heard, wide(c.accessible), std::string(c.name) + ": a screen reader's name");
   }
 }
 
@@ -513,6 +564,7 @@ int main(int argc, char** argv) {
     else if (arg == "--alt-f4") alt_f4 = true;
   }
 
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   Program program;
   if (!start(program, exe)) return checks.finish();
   std::printf("first shown window after %.0f ms\n", program.startup_ms);
@@ -526,9 +578,14 @@ int main(int argc, char** argv) {
   check_controls(program, dpi);
   wait_for([&] { return focused(program) != nullptr; }, 2s);
   check_tab_order(program);
+  check_accessible_names(program);
   check_lifecycle(program);
   check_reference_rows(program);
   if (cases) check_cases_file(program, cases);
+  // More cases, in the same form, from whoever runs the test.
+  if (const char* more = std::getenv("VELTRANE_WINDOW_CASES"); more && *more) {
+    check_cases_file(program, more);
+  }
 
   // The picture and the screenshot after one click with the initial texts.
   type_inputs(program, L"1.9", L"3.3", L"2.2");

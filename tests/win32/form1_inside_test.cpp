@@ -227,8 +227,9 @@ int main() {
   check_tooltips(form);
   check_accessible_names(form);
   check_dpi_change(form, dpi * 3 / 2);
-  PostMessageW(form, WM_CLOSE, 0, 0);
-  checks.equal(win32::run_form1(form), 0, "closing ends the message loop with 0");
+  // What the title bar's close button sends.
+  PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  checks.equal(win32::run_form1(form), 0, "the close button ends the message loop with 0");
   checks.expect(!IsWindow(form), "the window is gone");
   CoUninitialize();
   return checks.finish();

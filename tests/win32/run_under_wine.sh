@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine on a private X server at a given DPI:
-#   run_under_wine.sh DPI program.exe [arguments...]
+#   [VELTRANE_SCREEN=WxH] run_under_wine.sh DPI program.exe [arguments...]
 # The prefix is $VELTRANE_WINDOW_WINEPREFIX, made ready once and used by window
 # tests only: a prefix whose desktop was first opened by a program without a
 # display shows no windows. Runs take turns, since the DPI belongs to the prefix.
@@ -17,7 +17,7 @@ exec 8>"$WINEPREFIX/.veltrane-dpi-lock"
 flock 8
 
 work="$(mktemp -d)"
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 9 -screen 0 "${VELTRANE_SCREEN:-1280x1024}x24" -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 finish() {
   kill "$xvfb" 2>/dev/null || true

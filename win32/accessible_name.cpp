@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <utility>
+
 namespace veltrane::win32 {
 namespace {
 

@@ -277,6 +277,30 @@ void check_tab_order(const Program& program) {
   }
 }
 
+// Shift+Tab from the keyboard goes back through the tab order.
+void check_shift_tab(const Program& program) {
+  SetForegroundWindow(program.form);
+  wait_for([&] { return GetForegroundWindow() == program.form; }, 2s);
+  auto key = [](WORD code, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+  };
+  INPUT back[] = {key(VK_SHIFT, false), key(VK_TAB, false), key(VK_TAB, true), key(VK_SHIFT, true)};
+  SendInput(4, back, sizeof(INPUT));
+  HWND expected = program.control("Fres_txt");
+  wait_for([&] { return focused(program) == expected; }, 2s);
+  checks.expect(focused(program) == expected, "Shift+Tab from Lp_txt goes to Fres_txt (went to " +
+                                                  name_of(program, focused(program)) + ")");
+  INPUT forward[] = {key(VK_TAB, false), key(VK_TAB, true)};
+  SendInput(2, forward, sizeof(INPUT));
+  expected = program.control("Lp_txt");
+  wait_for([&] { return focused(program) == expected; }, 2s);
+  checks.expect(focused(program) == expected, "Tab from Fres_txt goes back to Lp_txt");
+}
+
 // What a screen reader in another process hears for each field.
 void check_accessible_names(const Program& program) {
   for (const form::Control& c : kControls) {
@@ -578,6 +602,7 @@ int main(int argc, char** argv) {
   check_controls(program, dpi);
   wait_for([&] { return focused(program) != nullptr; }, 2s);
   check_tab_order(program);
+  check_shift_tab(program);
   check_accessible_names(program);
   check_lifecycle(program);
   check_reference_rows(program);

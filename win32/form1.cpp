@@ -89,14 +89,15 @@ HICON load_icon(HINSTANCE instance, int metric, UINT dpi) {
 
 void set_icons(Form1& f) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  HICON big = load_icon(instance, SM_CXICON, f.dpi);
-  HICON small = load_icon(instance, SM_CXSMICON, f.dpi);
-  SendMessageW(f.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessageW(f.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  // ("small" is a macro in Windows' RPC headers.)
+  HICON big_icon = load_icon(instance, SM_CXICON, f.dpi);
+  HICON small_icon = load_icon(instance, SM_CXSMICON, f.dpi);
+  SendMessageW(f.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
+  SendMessageW(f.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
   if (f.icon) DestroyIcon(f.icon);
   if (f.small_icon) DestroyIcon(f.small_icon);
-  f.icon = big;
-  f.small_icon = small;
+  f.icon = big_icon;
+  f.small_icon = small_icon;
 }
 
 HWND make_control(const Control& c, HWND parent, int id) {
@@ -318,7 +319,8 @@ RECT start_rect(UINT dpi) {
   RECT r{left, top, left + scaled(form::kClientWidthTwips, dpi),
          top + scaled(form::kClientHeightTwips, dpi)};
   AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
-  // The client origin stays where the table puts it; the frame lies around it.
+  // The frame lies around that client area; where the work area is too small
+  // for it, the whole window moves in.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) {
@@ -371,7 +373,9 @@ HWND create_form1(HINSTANCE instance, int show) {
 
 int run_form1(HWND form) {
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+    if (got == -1) return 1;
     if (IsDialogMessageW(form, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -25,7 +25,8 @@ constexpr int control_id(std::size_t table_index) {
 HWND create_form1(HINSTANCE instance, int show);
 
 // Runs the window's message loop (Tab and Shift+Tab move through the tab
-// order) until Form1 is closed; returns the program's exit code, 0.
+// order) until Form1 is closed; returns the program's exit code: 0, or 1 when
+// the message loop fails.
 int run_form1(HWND form);
 
 }  // namespace veltrane::win32

@@ -41,7 +41,9 @@ HarmonicAnalysis nominal_harmonic(const NetworkInputs& in, const NetworkResult& 
     h.reactance_ohm = 0.0;  // a short: no finite susceptance
   } else {
     h.reactance_ohm = -r.inverse_susceptance[n];
-    h.susceptance_ms = r.susceptance[n] * 1000.0;
+    // In mS; beyond the double range for a tiny but non-zero XL.
+    const double ms = r.susceptance[n] * 1000.0;
+    if (std::isfinite(ms)) h.susceptance_ms = ms;
   }
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
   return h;
@@ -77,13 +79,18 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs,
     for (const double sc : {-1.0, 1.0}) {
       const NetworkInputs corner{inputs.freq, inputs.Lp * (1 + sl * dl), inputs.Cp * (1 + sc * dc)};
       const NetworkResult r = evaluate_network(corner);
-      if (a.resonance_ghz && r.resonance_shown &&
-          (r.ok() || r.failure.step == EvaluationStep::effective_value)) {
+      if (a.resonance_ghz && r.resonance_shown) {
         widen(a.resonance_range, r.Fres);
-      } else if (a.resonance_ghz && r.failure.operation == InvalidOperation::zero_susceptance) {
-        // Stopped before Fres because a harmonic sits exactly at resonance.
+      } else if (a.resonance_ghz) {
+        // Fres does not depend on the frequency: where the evaluation at freq
+        // stopped before it, the same network at 1 GHz gives it.
+        const NetworkResult at_1ghz = evaluate_network({1.0, corner.Lp, corner.Cp});
         const int k = r.failure.harmonic;
-        if (k >= 1 && k <= 3 && a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz) {
+        if (at_1ghz.resonance_shown) {
+          widen(a.resonance_range, at_1ghz.Fres);
+        } else if (r.failure.operation == InvalidOperation::zero_susceptance && k >= 1 && k <= 3 &&
+                   a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz) {
+          // A harmonic sits exactly at this corner's resonance.
           widen(a.resonance_range, *a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz);
         }
       }
@@ -97,7 +104,7 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs,
       }
     }
   }
-  if (a.resonance_ghz && !a.resonance_range) a.resonance_range = ValueRange{a.nominal.Fres, a.nominal.Fres};
+  if (a.resonance_ghz) widen(a.resonance_range, a.nominal.Fres);
   for (std::size_t n = 0; n < finished; ++n) {
     HarmonicAnalysis& h = a.harmonics[n];
     h.verdict = flips[n] ? Verdict::may_flip : Verdict::holds;

@@ -238,6 +238,7 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   }
   f_lo /= 2;
   f_hi *= 2;
+  if (!(f_lo > 0) || !std::isfinite(f_hi)) return {};  // beyond what an axis can hold
 
   const double width = std::max(options.width, 320);
   const double height = std::max(options.height, 200);
@@ -271,6 +272,9 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
     x_min = 0.1;
     x_max = 10;
   }
+  // Keep the axis and its margins within the double range.
+  x_min = std::clamp(x_min, 1e-290, 1e290);
+  x_max = std::clamp(x_max, x_min, 1e290);
   double y_lo = std::pow(10.0, std::floor(std::log10(x_min / 2)));
   double y_hi = std::pow(10.0, std::ceil(std::log10(x_max * 8)));
   if (y_hi / y_lo < 100) y_hi = y_lo * 100;

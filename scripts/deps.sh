@@ -7,7 +7,7 @@
 set -euo pipefail
 
 mode="${1:-run}"
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation libcli11-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation libcli11-dev)
 if [[ "$mode" == web ]]; then
   packages=(cmake ninja-build emscripten python3)
 fi
@@ -16,6 +16,7 @@ if [[ "$mode" == test ]]; then
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
              wine wine64 fonts-wine python3-jsonschema python3-pil librsvg2-bin
              emscripten nodejs chromium python3-websocket lintian appstream man-db x11-apps xdotool
+             at-spi2-core dbus-daemon libglib2.0-bin
              fakeroot)
 fi
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,6 +31,16 @@ QString qt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A picture from the program's resources, read as the format its name ends
+// in. The format is given, not guessed: guessing makes Qt load every image
+// plugin installed to ask each whether it reads the file.
+QPixmap resource_picture(std::string_view file) {
+  const QString name = qt(file);
+  QImageReader reader(QStringLiteral(":/veltrane/") + name, name.section('.', -1).toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
 Qt::Alignment alignment(Align align) {
   switch (align) {
     case Align::right:
@@ -41,10 +53,13 @@ Qt::Alignment alignment(Align align) {
   return {};
 }
 
-QWidget* make_control(const Control& c, QWidget* parent) {
+// The control `c` in `font`. The font is set before any text, so that each
+// text is laid out once, in the font it is shown in.
+QWidget* make_control(const Control& c, const QFont& font, QWidget* parent) {
   switch (c.kind) {
     case ControlKind::text_field: {
       auto* field = new QLineEdit(parent);
+      field->setFont(font);
       // No length limit: Qt's default of 32767 would silently cut a long
       // pasted number and change its value.
       field->setMaxLength(std::numeric_limits<int>::max());
@@ -54,20 +69,25 @@ QWidget* make_control(const Control& c, QWidget* parent) {
       return field;
     }
     case ControlKind::label: {
-      auto* label = new QLabel(qt(c.caption), parent);
+      auto* label = new QLabel(parent);
+      label->setFont(font);
+      label->setText(qt(c.caption));
       label->setAlignment(alignment(c.align));
       label->setWordWrap(true);
       return label;
     }
     case ControlKind::button: {
-      auto* button = new QPushButton(qt(c.caption), parent);
+      auto* button = new QPushButton(parent);
+      button->setFont(font);
+      button->setText(qt(c.caption));
       button->setAutoDefault(false);
       button->setDefault(false);
       return button;
     }
     case ControlKind::picture: {
       auto* picture = new QLabel(parent);
-      picture->setPixmap(QPixmap(QStringLiteral(":/veltrane/") + qt(c.caption)));
+      picture->setFont(font);
+      picture->setPixmap(resource_picture(c.caption));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       picture->setAttribute(Qt::WA_TransparentForMouseEvents);
       return picture;
@@ -81,7 +101,10 @@ QWidget* make_control(const Control& c, QWidget* parent) {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
   setObjectName("Form1");
   setWindowTitle(qt(kCaption));
-  setWindowIcon(QIcon(":/veltrane/veltrane.png"));
+  QIcon icon;
+  icon.addPixmap(resource_picture("veltrane.png"));
+  icon.addPixmap(resource_picture("veltrane-64.png"));  // for high-density screens
+  setWindowIcon(icon);
   // A fixed tool window: title bar with a close button only, off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -94,15 +117,19 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   setGeometry(screen ? place_on_screen(wanted, screen->availableGeometry()) : wanted);
   setFixedSize(to_pixels(kClientWidthTwips), to_pixels(kClientHeightTwips));
 
+  // The window's own font, which its controls start from; it draws no text.
+  QFont window_font(qt(kWindowFontFamily));
+  window_font.setPointSizeF(kWindowFontPoints);
+  window_font.setBold(true);
+  setFont(window_font);
   QFont font(qt(kFontFamily));
   font.setPointSizeF(kFontPoints);
   font.setBold(kFontBold);
 
   std::vector<std::pair<int, QWidget*>> focus_chain;
   for (const Control& c : kControls) {
-    QWidget* widget = make_control(c, this);
+    QWidget* widget = make_control(c, font, this);
     widget->setObjectName(qt(c.name));
-    widget->setFont(font);
     widget->setGeometry(to_pixels(c.left), to_pixels(c.top), to_pixels(c.width),
                         to_pixels(c.height));
     if (c.kind == ControlKind::picture) widget->lower();
@@ -123,9 +150,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     outputs_[i] = findChild<QLineEdit*>(qt(kDisplayOrder[i].name));
   }
 
-  notice_ = new QMessageBox(QMessageBox::Warning, qt(kCaption), {}, QMessageBox::Ok, this);
-  notice_->setObjectName("notice");
-
   connect(findChild<QPushButton*>("calc"), &QPushButton::clicked, this, &Form1::calc_Click);
   focus_chain.front().second->setFocus();
 }
@@ -143,6 +167,13 @@ void Form1::calc_Click() {
     field->setToolTip(field->text());
   }
   if (!texts.complete()) {
+    // Made on first use: its icon and button look up the icon theme, which
+    // costs more at start-up than the rest of the window.
+    if (!notice_) {
+      notice_ = new QMessageBox(QMessageBox::Warning, qt(kCaption), {}, QMessageBox::Ok, this);
+      notice_->setObjectName("notice");
+      notice_->setFont(QApplication::font("QMessageBox"));  // the desktop's, not the window's
+    }
     notice_->setText(qt(texts.message));
     notice_->open();
   }

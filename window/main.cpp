@@ -3,6 +3,13 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#define VELTRANE_FONTCONFIG 1
+#endif
+
 #include "end_with_native_window.h"
 #include "form1.h"
 
@@ -15,7 +22,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 #endif
+#if VELTRANE_FONTCONFIG
+  // Reading the font configuration is the largest single step of the start:
+  // it runs while Qt connects to the display, and is done before the window
+  // lays out its first text.
+  std::thread font_configuration([] { FcInit(); });
   QApplication app(argc, argv);
+  font_configuration.join();
+#else
+  QApplication app(argc, argv);
+#endif
   QApplication::setApplicationName("Veltrane");
   // A tool window does not count as a last window for Qt, so end explicitly.
   QApplication::setQuitOnLastWindowClosed(false);

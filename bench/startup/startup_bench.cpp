@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// startup_bench RUNS PROGRAM... : on $DISPLAY (a private Xvfb without a window
+// manager), starts each program RUNS times, the programs in turn, and measures
+// the time from exec to the first top-level window being mapped (MapNotify on
+// the root window) and the resident memory once it is shown. Prints one line
+// per program with the medians, and the ratio to the first program, the floor.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  double ms = 0;
+  double rss_mib = 0;
+};
+
+double resident_mib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
+}
+
+// Splits "prog arg..." at blanks: the command lines come from this program's
+// own arguments, never through a shell.
+std::vector<std::string> words(const std::string& command) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < command.size()) {
+    const std::size_t end = std::min(command.find(' ', at), command.size());
+    if (end > at) out.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+bool run_once(Display* display, const std::string& command, Sample& sample) {
+  const std::vector<std::string> argv_text = words(command);
+  std::vector<char*> argv;
+  for (const std::string& w : argv_text) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+
+  XSync(display, True);  // drop events of earlier runs
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    // The programs' own warnings are not the measurement.
+    if (std::FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = start + std::chrono::seconds(20);
+  bool mapped = false;
+  while (!mapped && Clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && !event.xmap.override_redirect) {
+        mapped = true;
+        break;
+      }
+    }
+    if (!mapped) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  // Resident memory once shown: after the first paint has had time to happen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  sample.rss_mib = resident_mib(pid);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return mapped;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: startup_bench RUNS PROGRAM... (the first program is the floor)\n", stderr);
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display || runs < 1) {
+    std::fputs("startup_bench: cannot open the display\n", stderr);
+    return 2;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const std::vector<std::string> commands(argv + 2, argv + argc);
+  std::vector<std::vector<double>> ms(commands.size()), rss(commands.size());
+  for (int r = 0; r < runs + 1; ++r) {
+    for (std::size_t p = 0; p < commands.size(); ++p) {
+      Sample s;
+      if (!run_once(display, commands[p], s)) {
+        std::fprintf(stderr, "startup_bench: %s showed no window\n", commands[p].c_str());
+        return 1;
+      }
+      if (r == 0) continue;  // a warm-up round fills the page cache
+      ms[p].push_back(s.ms);
+      rss[p].push_back(s.rss_mib);
+    }
+  }
+  std::printf("%-40s %10s %8s %10s %8s\n", "program", "shown ms", "x floor", "RSS MiB", "x floor");
+  const double floor_ms = median(ms[0]), floor_rss = median(rss[0]);
+  for (std::size_t p = 0; p < commands.size(); ++p) {
+    const double m = median(ms[p]), r = median(rss[p]);
+    std::printf("%-40s %10.1f %8.2f %10.1f %8.2f\n", commands[p].c_str(), m, m / floor_ms, r,
+                r / floor_rss);
+  }
+  XCloseDisplay(display);
+  return 0;
+}

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (svg.rfind("<?xml", 0) != 0 || svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0) {
     fail("not a whole SVG document");
   }
-  if (svg.find("nan") != std::string::npos && svg.find("nan\"") != std::string::npos) fail("NaN in the chart");
+  if (svg.find("nan\"") != std::string::npos) fail("NaN in the chart");
   if (svg.find("inf\"") != std::string::npos) fail("infinity in the chart");
   return 0;
 }

@@ -26,9 +26,12 @@ void widen(std::optional<ValueRange>& range, double v) {
   }
 }
 
-// Fills the nominal values of harmonic n (0-based) from the evaluation.
-HarmonicAnalysis nominal_harmonic(const NetworkInputs& in, const NetworkResult& r, std::size_t n) {
+}  // namespace
+
+HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
   HarmonicAnalysis h;
+  if (harmonic < 1 || harmonic > 3) return h;
+  const auto n = static_cast<std::size_t>(harmonic - 1);
   h.n = static_cast<int>(n) + 1;
   if (r.failure.operation == InvalidOperation::non_finite_input) return h;
   const double gn = n == 0 ? in.freq : in.freq * static_cast<double>(n + 1);
@@ -49,8 +52,6 @@ HarmonicAnalysis nominal_harmonic(const NetworkInputs& in, const NetworkResult& 
   return h;
 }
 
-}  // namespace
-
 bool is_valid_tolerance(const Tolerance& t) noexcept {
   const auto valid = [](double pct) { return std::isfinite(pct) && pct >= 0 && pct < 100; };
   return valid(t.lp_percent) && valid(t.cp_percent);
@@ -62,7 +63,9 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs,
   a.inputs = inputs;
   a.nominal = evaluate_network(inputs);
   if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
-  for (std::size_t n = 0; n < 3; ++n) a.harmonics[n] = nominal_harmonic(inputs, a.nominal, n);
+  for (int n = 1; n <= 3; ++n) {
+    a.harmonics[static_cast<std::size_t>(n - 1)] = analyse_harmonic(inputs, a.nominal, n);
+  }
 
   if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
   a.tolerance = tolerance;

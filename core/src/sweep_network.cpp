@@ -28,11 +28,12 @@ std::vector<SweepPoint> sweep_network(const NetworkInputs& inputs, double from_g
   out.reserve(points);
   for (std::size_t i = 0; i < points; ++i) {
     const double f = sweep_frequency(from_ghz, to_ghz, points, i);
-    const NetworkAnalysis a = analyse_network({f, inputs.Lp, inputs.Cp});
-    const HarmonicAnalysis& h = a.harmonics[0];
+    const NetworkInputs at{f, inputs.Lp, inputs.Cp};
+    const NetworkResult r = evaluate_network(at);
+    const HarmonicAnalysis h = analyse_harmonic(at, r, 1);
     SweepPoint p;
     p.freq_ghz = f;
-    p.failure = a.nominal.failure.operation;
+    p.failure = r.failure.operation;
     p.susceptance_ms = h.susceptance_ms;
     p.reactance_ohm = h.reactance_ohm;
     p.kind = h.kind;

@@ -53,6 +53,11 @@ struct NetworkAnalysis {
   bool ok() const noexcept { return nominal.ok(); }
 };
 
+// The values of harmonic n (1, 2, 3) of an evaluation of `inputs`, without
+// tolerance: what analyse_network reports for it.
+HarmonicAnalysis analyse_harmonic(const NetworkInputs& inputs, const NetworkResult& result,
+                                  int n) noexcept;
+
 // Analyses the network at freq, 2 freq and 3 freq. Every value comes from
 // evaluate_network(inputs), so verdicts, values and failures are those of the
 // ten texts. With a valid tolerance the network is also evaluated at the four

@@ -77,5 +77,8 @@ bash tests/package/package_test.sh build/gcc build/gcc/tests/window/close_window
 step "benchmark (short run)"
 build/gcc/bench/veltrane_bench --benchmark_min_time=0.1
 
+step "start-up of the window against xlogo (short run)"
+bash bench/startup/startup_bench.sh build/gcc/bench/veltrane_startup_bench build/gcc/window/veltrane 5
+
 echo
 echo "All tests passed."

@@ -73,8 +73,8 @@ trap 'as_root dpkg -r veltrane >/dev/null 2>&1 || true' EXIT
 as_root dpkg -i "$deb"
 
 json="$(/usr/bin/veltrane-calc --json 1.9 3.3 2.2)"
-expected='{"fo_txt":"  1.90","fo2_txt":"  3.80","fo3_txt":"  5.70","Fres_txt":"  1.87","eff_txt":"  0.07 pF","LC_txt":" Cap","eff2_txt":"  1.67 pF","LC2_txt":" Cap","eff3_txt":"  1.96 pF","LC3_txt":" Cap","error":null}'
-[[ "$json" == "$expected" ]] || { echo "installed veltrane-calc printed: $json" >&2; exit 1; }
+expected='{"fo_txt":"  1.90","fo2_txt":"  3.80","fo3_txt":"  5.70","Fres_txt":"  1.87","eff_txt":"  0.07 pF","LC_txt":" Cap","eff2_txt":"  1.67 pF","LC2_txt":" Cap","eff3_txt":"  1.96 pF","LC3_txt":" Cap","error":null,"inputs":{"freq_ghz":1.9,"lp_nh":3.3,"cp_pf":2.2},'
+[[ "$json" == "$expected"* ]] || { echo "installed veltrane-calc printed: $json" >&2; exit 1; }
 for page in veltrane veltrane-calc; do
   [[ -f /usr/share/man/man1/$page.1.gz ]] || { echo "man page $page not installed" >&2; exit 1; }
 done

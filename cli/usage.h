@@ -7,7 +7,7 @@ namespace veltrane::cli {
 
 inline constexpr std::string_view kUsage =
     "Usage: veltrane-calc [--json] [--tolerance PCT[,PCT]] [--chart FILE.svg] FREQ LP CP\n"
-    "       veltrane-calc [--tolerance PCT[,PCT]] --sweep FROM:TO:POINTS FREQ LP CP\n"
+    "       veltrane-calc --sweep FROM:TO:POINTS FREQ LP CP\n"
     "       veltrane-calc [--json] [--tolerance PCT[,PCT]] < lines\n"
     "\n"
     "Calculates the harmonics of a parallel LC network from a frequency in GHz,\n"

@@ -1,11 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Draws the window's circuit picture and icon from shapes and writes
 circuit.gif, veltrane.ico and veltrane.png (plus larger PNG sizes).
-Run it from this folder; its output is committed."""
+Run it from this folder with Debian's python3 and python3-pil; its output is
+committed.
+
+Pillow writes the GIF (with real LZW compression) and the PNGs. The icon is
+written here: Pillow's ICO writer stores PNG or 8-bit images with an empty
+mask, and the icon must be a 4-bit, 16-colour image with its transparency
+mask."""
 import math
 import struct
-import zlib
+
+from PIL import Image
 
 # ---------------------------------------------------------------- canvas
 
@@ -86,50 +93,14 @@ def draw_circuit():
     return cv
 
 
-def lzw_codes(pixels):
-    """Literal-only LZW: a clear code before the table would widen past 9 bits."""
-    clear, end = 256, 257
-    codes = [clear]
-    run = 0
-    for p in pixels:
-        if run == 254:
-            codes.append(clear)
-            run = 0
-        codes.append(p)
-        run += 1
-    codes.append(end)
-    return codes
-
-
-def pack_bits(codes, width):
-    out, acc, nbits = bytearray(), 0, 0
-    for code in codes:
-        acc |= code << nbits
-        nbits += width
-        while nbits >= 8:
-            out.append(acc & 0xFF)
-            acc >>= 8
-            nbits -= 8
-    if nbits:
-        out.append(acc)
-    return bytes(out)
-
-
 def write_gif(path, cv):
+    # A 256-entry global palette (black, blue, then white), index 2
+    # transparent, one frame, not interlaced.
     palette = [(0, 0, 0), (0, 0, 255)] + [(255, 255, 255)] * 254
-    data = bytearray(b"GIF89a")
-    data += struct.pack("<HHBBB", cv.w, cv.h, 0xF7, 2, 0)   # global table of 256 entries
-    for rgb in palette:
-        data += bytes(rgb)
-    data += bytes([0x21, 0xF9, 4, 0x01, 0, 0, CLEAR, 0])    # transparent index 2
-    data += b"\x2C" + struct.pack("<HHHHB", 0, 0, cv.w, cv.h, 0)  # not interlaced, no local table
-    data += bytes([8])
-    stream = pack_bits(lzw_codes([p for row in cv.px for p in row]), 9)
-    for i in range(0, len(stream), 255):
-        block = stream[i:i + 255]
-        data += bytes([len(block)]) + block
-    data += b"\x00\x3B"
-    open(path, "wb").write(data)
+    image = Image.new("P", (cv.w, cv.h))
+    image.putpalette([v for rgb in palette for v in rgb])
+    image.putdata([p for row in cv.px for p in row])
+    image.save(path, "GIF", transparency=CLEAR, optimize=False, interlace=False)
 
 
 # ---------------------------------------------------------------- icon
@@ -198,18 +169,13 @@ def write_ico(path, cv):
 
 
 def write_png(path, cv, scale=1):
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    size = cv.w * scale
-    raw = bytearray()
-    for y in range(cv.h * scale):
-        raw.append(0)
-        for x in range(cv.w * scale):
-            p = cv.px[y // scale][x // scale]
-            raw += bytes(VGA[p]) + (b"\xff" if p != NONE else b"\x00") if p != NONE else b"\0\0\0\0"
-    ihdr = struct.pack(">IIBBBBB", size, cv.h * scale, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    open(path, "wb").write(png + chunk(b"IEND", b""))
+    # The 16 colours and one more entry, transparent, for the pixels outside the mask.
+    image = Image.new("P", (cv.w, cv.h))
+    image.putpalette([v for rgb in VGA + [(0, 0, 0)] for v in rgb])
+    image.putdata([p if p != NONE else len(VGA) for row in cv.px for p in row])
+    if scale != 1:
+        image = image.resize((cv.w * scale, cv.h * scale), Image.Resampling.NEAREST)
+    image.save(path, "PNG", transparency=len(VGA), optimize=True)
 
 
 if __name__ == "__main__":

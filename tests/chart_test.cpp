@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "inductive (Ind)", "capacitive (Cap)", "1 GHz", "10 kΩ"},
                  3},
         ChartRow{"low_frequency", {"0.05", "300", "10"}, std::nullopt,
-                 {"Fo 426. nH Ind", "2 Fo 1.56 pF Cap", "Fres 0.09 GHz", "50 MHz"}, 3},
+                 {"Fo 426. nH Ind", "2 Fo 1.56 pF Cap", "Fres 0.09 GHz (91.9 MHz)", "50 MHz"}, 3},
         ChartRow{"with_tolerance", {"1.9", "3.3", "2.2"}, Tolerance{5, 5},
                  {"Fo 0.07 pF Cap, may flip", "2 Fo 1.67 pF Cap", "±5 % Lp, ±5 % Cp"}, 3},
         ChartRow{"no_capacitor", {"1.9", "3.3", "0"}, std::nullopt,

@@ -427,9 +427,16 @@ std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& optio
   if (fres) {
     svg.line(split, top, split, bottom,
              "stroke=\"" + std::string(kResonanceInk) + "\" stroke-width=\"1.2\" stroke-dasharray=\"5 3\"");
-    std::string label = "Fres " + std::string(trim_left(options.resonance_text));
-    if (options.resonance_text.empty()) label = "Fres " + shortest(*fres);
-    label += " GHz";
+    // The window's text, and three digits with a prefix where it shows fewer
+    // ("Fres 0.09 GHz (91.9 MHz)").
+    const std::string precise = si_text(*fres * 1e9, "Hz");
+    std::string label = "Fres ";
+    if (options.resonance_text.empty()) {
+      label += precise;
+    } else {
+      label += std::string(trim_left(options.resonance_text)) + " GHz";
+      if (label != "Fres " + precise) label += " (" + precise + ")";
+    }
     std::string band;
     if (a.resonance_range && a.tolerance) {
       band = "±" + shortest(a.tolerance->lp_percent) + " % Lp, ±" + shortest(a.tolerance->cp_percent) +

@@ -14,7 +14,9 @@ struct ChartOptions {
   int height = 405;  // px
   // The labels of the markers at Fo, 2 Fo, 3 Fo and at the resonance: the
   // window's texts for the same inputs (eff_txt and LC_txt per harmonic,
-  // Fres_txt), leading blanks dropped. An empty text leaves the value out.
+  // Fres_txt), leading blanks dropped. An empty text leaves the value out;
+  // the resonance also gets three digits with an SI prefix where its text
+  // shows fewer.
   std::array<std::string, 3> effective_texts;
   std::array<std::string, 3> type_texts;
   std::string resonance_text;

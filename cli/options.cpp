@@ -61,13 +61,25 @@ std::string in_quotes(std::string_view text) {
   return s;
 }
 
+// A percentage: a number, optionally with blanks around it and a '%' after it.
+std::optional<double> read_percent(std::string_view text) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+  };
+  text = trim(text);
+  if (!text.empty() && text.back() == '%') text = trim(text.substr(0, text.size() - 1));
+  return read_double(text);
+}
+
 }  // namespace
 
 std::optional<Tolerance> read_tolerance(std::string_view text) {
   const std::size_t comma = text.find(',');
-  const std::optional<double> lp = read_double(text.substr(0, comma));
+  const std::optional<double> lp = read_percent(text.substr(0, comma));
   const std::optional<double> cp =
-      comma == std::string_view::npos ? lp : read_double(text.substr(comma + 1));
+      comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
   if (!lp || !cp) return std::nullopt;
   const Tolerance t{*lp, *cp};
   if (!is_valid_tolerance(t)) return std::nullopt;

@@ -34,7 +34,7 @@ inline constexpr std::string_view kUsage =
     "                  LC3_txt (null when not produced), error (null or the\n"
     "                  message), then the numbers: inputs, resonance_ghz and\n"
     "                  harmonics (see the man page)\n"
-    "  --tolerance PCT, --tolerance LPCT,CPCT\n"
+    "  --tolerance PCT, --tolerance LPCT,CPCT  (a % after each is allowed)\n"
     "                  Lp within ±LPCT %, Cp within ±CPCT % (0 to below 100): for\n"
     "                  each harmonic, whether its verdict holds over the whole\n"
     "                  range (and the range of its value) or may flip (and the\n"

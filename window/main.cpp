@@ -7,7 +7,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <thread>
-#define VELTRANE_FONTCONFIG 1
 #endif
 
 #include "end_with_native_window.h"
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 #endif
-#if VELTRANE_FONTCONFIG
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   // Reading the font configuration is the largest single step of the start:
   // it runs while Qt connects to the display, and is done before the window
   // lays out its first text.

@@ -26,17 +26,15 @@ void widen(std::optional<ValueRange>& range, double v) {
   }
 }
 
-}  // namespace
-
-HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
-  HarmonicAnalysis h;
-  if (harmonic < 1 || harmonic > 3) return h;
-  const auto n = static_cast<std::size_t>(harmonic - 1);
+// Fills harmonic n (0-based) of an evaluation into `h`, which is fresh; in
+// place, since a copy of the whole record costs more than the evaluation.
+void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkResult& r,
+                   std::size_t n) {
   h.n = static_cast<int>(n) + 1;
-  if (r.failure.operation == InvalidOperation::non_finite_input) return h;
+  if (r.failure.operation == InvalidOperation::non_finite_input) return;
   const double gn = n == 0 ? in.freq : in.freq * static_cast<double>(n + 1);
   if (std::isfinite(gn)) h.freq_ghz = gn;
-  if (n >= finished_harmonics(r)) return h;
+  if (n >= finished_harmonics(r)) return;
 
   h.kind = r.harmonics[n].kind;
   h.value = r.harmonics[n].value;
@@ -49,6 +47,13 @@ HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& 
     if (std::isfinite(ms)) h.susceptance_ms = ms;
   }
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
+}
+
+}  // namespace
+
+HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
+  HarmonicAnalysis h;
+  if (harmonic >= 1 && harmonic <= 3) fill_harmonic(h, in, r, static_cast<std::size_t>(harmonic - 1));
   return h;
 }
 
@@ -63,9 +68,7 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs,
   a.inputs = inputs;
   a.nominal = evaluate_network(inputs);
   if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
-  for (int n = 1; n <= 3; ++n) {
-    a.harmonics[static_cast<std::size_t>(n - 1)] = analyse_harmonic(inputs, a.nominal, n);
-  }
+  for (std::size_t n = 0; n < 3; ++n) fill_harmonic(a.harmonics[n], inputs, a.nominal, n);
 
   if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
   a.tolerance = tolerance;

@@ -2,8 +2,10 @@
 // startup_bench RUNS PROGRAM... : on $DISPLAY (a private Xvfb without a window
 // manager), starts each program RUNS times, the programs in turn, and measures
 // the time from exec to the first top-level window being mapped (MapNotify on
-// the root window) and the resident memory once it is shown. Prints one line
-// per program with the medians, and the ratio to the first program, the floor.
+// the root window), the processor time it used until then (all its threads),
+// and the resident memory once it is shown. Prints one line per program with
+// the medians, and the ratios to the first program, the floor. The processor
+// time varies less than the elapsed time on a machine shared with other work.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -24,8 +27,17 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
   double ms = 0;
+  double cpu_ms = 0;
   double rss_mib = 0;
 };
+
+// Processor time of `pid` so far: all its threads, ended ones included.
+double cpu_ms(pid_t pid) {
+  clockid_t clock = 0;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double resident_mib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -81,6 +93,7 @@ bool run_once(Display* display, const std::string& command, Sample& sample) {
     }
   }
   sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  sample.cpu_ms = cpu_ms(pid);
   // Resident memory once shown: after the first paint has had time to happen.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   sample.rss_mib = resident_mib(pid);
@@ -110,7 +123,7 @@ int main(int argc, char** argv) {
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const std::vector<std::string> commands(argv + 2, argv + argc);
-  std::vector<std::vector<double>> ms(commands.size()), rss(commands.size());
+  std::vector<std::vector<double>> ms(commands.size()), cpu(commands.size()), rss(commands.size());
   for (int r = 0; r < runs + 1; ++r) {
     for (std::size_t p = 0; p < commands.size(); ++p) {
       Sample s;
@@ -120,15 +133,17 @@ int main(int argc, char** argv) {
       }
       if (r == 0) continue;  // a warm-up round fills the page cache
       ms[p].push_back(s.ms);
+      cpu[p].push_back(s.cpu_ms);
       rss[p].push_back(s.rss_mib);
     }
   }
-  std::printf("%-40s %10s %8s %10s %8s\n", "program", "shown ms", "x floor", "RSS MiB", "x floor");
-  const double floor_ms = median(ms[0]), floor_rss = median(rss[0]);
+  std::printf("%-32s %9s %7s %8s %7s %8s %7s\n", "program", "shown ms", "x floor", "CPU ms",
+              "x floor", "RSS MiB", "x floor");
+  const double floor_ms = median(ms[0]), floor_cpu = median(cpu[0]), floor_rss = median(rss[0]);
   for (std::size_t p = 0; p < commands.size(); ++p) {
-    const double m = median(ms[p]), r = median(rss[p]);
-    std::printf("%-40s %10.1f %8.2f %10.1f %8.2f\n", commands[p].c_str(), m, m / floor_ms, r,
-                r / floor_rss);
+    const double m = median(ms[p]), c = median(cpu[p]), r = median(rss[p]);
+    std::printf("%-32s %9.1f %7.2f %8.1f %7.2f %8.1f %7.2f\n", commands[p].c_str(), m,
+                m / floor_ms, c, c / floor_cpu, r, r / floor_rss);
   }
   XCloseDisplay(display);
   return 0;

@@ -108,7 +108,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   // A fixed tool window: title bar with a close button only, off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  // The design position, moved where needed so that the whole window is on
+  // The start position, moved where needed so that the whole window is on
   // the screen (a small screen, or a large QT_SCALE_FACTOR).
   const QRect wanted(to_pixels(kStartLeftTwips), to_pixels(kStartTopTwips),
                      to_pixels(kClientWidthTwips), to_pixels(kClientHeightTwips));

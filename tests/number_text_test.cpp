@@ -117,6 +117,7 @@ const FieldReading kFieldReadings[] = {
     {"component_code_micro_sign", "4\u00b57", L, 4700},
     {"component_code_negative", "-2p2", C, -2.2},
     {"component_code_with_symbol", "2p2F", C, 2.2},
+    {"component_code_with_its_unit", "4u7 uH", L, 4700},
     {"point_then_prefix_is_no_code", "3.3n3", L, 3.3},
     {"exponent_then_prefix_is_no_code", "3e0n3", L, 3},
     {"words_after_number_ignored", "3.3 approx", L, 3.3},

@@ -159,7 +159,8 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
   };
 
   // A component code: digits, a prefix letter in place of the point, digits
-  // ("3n3"). Only the field's bare symbol may follow ("2p2F").
+  // ("3n3"). The field's bare symbol may follow ("2p2F"), or its unit with
+  // the same prefix ("3n3 nH").
   if (!number.has_point && !number.has_exponent) {
     const std::string_view after_digits = rest_from(number.end);
     const UnitText code = read_prefix_code(after_digits, quantity);
@@ -175,7 +176,9 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
         case UnitKind::other_quantity:
           return {0.0, NumberStatus::wrong_unit, symbol.text};
         case UnitKind::unit:
-          if (symbol.power == symbol_power(quantity)) return convert(number, code.power);
+          if (symbol.power == symbol_power(quantity) || symbol.power == code.power) {
+            return convert(number, code.power);
+          }
           [[fallthrough]];
         case UnitKind::unknown_unit:
           // Two prefixes ("3n3pH"): which one was meant is a guess.

@@ -28,11 +28,15 @@ constexpr double kNoDecimalsFrom = 100.1;
 constexpr std::string_view kFieldCaption[] = {"Freq (GHz)", "Lp (nH)", "Cp (pF)"};
 constexpr Quantity kFieldQuantity[] = {Quantity::frequency, Quantity::inductance,
                                        Quantity::capacitance};
+// In the order of Quantity.
 constexpr std::string_view kQuantityName[] = {"frequency", "inductance", "capacitance"};
 constexpr std::string_view kFieldUnits[] = {"Hz, kHz, MHz, GHz, THz", "fH, pH, nH, uH, mH, H",
                                             "fF, pF, nF, uF, mF, F"};
-constexpr std::string_view kFieldExample[] = {"1.9, 1.9GHz or 1900MHz", "3.3, 3.3nH or 3n3",
-                                              "2.2, 2.2pF or 2p2"};
+constexpr std::string_view kEnterField[] = {
+    "Enter a frequency, such as 1.9, 1.9GHz or 1900MHz.",
+    "Enter an inductance, such as 3.3, 3.3nH or 3n3.",
+    "Enter a capacitance, such as 2.2, 2.2pF or 2p2.",
+};
 constexpr std::string_view kHarmonicCaption[] = {"Fo", "2 Fo", "3 Fo"};
 
 struct Failure {
@@ -75,17 +79,6 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-// The quantity a unit symbol belongs to, by its last letters in any case.
-std::string_view quantity_of_unit(std::string_view unit) {
-  const auto ends_with = [unit](char a, char b) {
-    const std::size_t n = unit.size();
-    return n >= 2 && (unit[n - 2] | 0x20) == a && (unit[n - 1] | 0x20) == b;
-  };
-  if (ends_with('h', 'z')) return kQuantityName[0];
-  if (!unit.empty() && (unit.back() | 0x20) == 'h') return kQuantityName[1];
-  return kQuantityName[2];
-}
-
 // Why a field's text cannot be read, or a failure with cause none.
 Failure input_failure(const ParsedNumber& n, int field) {
   const std::string_view caption = kFieldCaption[field];
@@ -105,16 +98,15 @@ Failure input_failure(const ParsedNumber& n, int field) {
                              "or 0."})};
     case NumberStatus::wrong_unit:
       return Failure{CalculateFailure::wrong_unit,
-                     concat({caption, " holds \"", n.unit, "\", a unit of ", quantity_of_unit(n.unit),
-                             ". Enter a", field == 1 ? "n " : " ", kQuantityName[field],
-                             ", such as ", kFieldExample[field], "."})};
+                     concat({caption, " holds \"", n.unit, "\", a unit of ",
+                             kQuantityName[static_cast<int>(n.unit_quantity)], ". ",
+                             kEnterField[field]})};
     case NumberStatus::unknown_unit:
       break;
   }
   return Failure{CalculateFailure::wrong_unit,
                  concat({caption, " holds \"", n.unit, "\", which is not one of its units (",
-                         kFieldUnits[field], "). Enter a", field == 1 ? "n " : " ",
-                         kQuantityName[field], ", such as ", kFieldExample[field], "."})};
+                         kFieldUnits[field], "). ", kEnterField[field]})};
 }
 
 Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_missing) {

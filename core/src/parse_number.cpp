@@ -95,11 +95,11 @@ ParsedNumber from_text(const DecimalText& n, const char* begin, const char* end,
   const std::from_chars_result converted = std::from_chars(begin, end, value);
   if (converted.ec == std::errc::result_out_of_range) {
     return {0.0, magnitude(n, exponent) > 0 ? NumberStatus::too_large : NumberStatus::too_small,
-            {}};
+            {}, {}};
   }
   // Cannot fail otherwise: scan_number found a digit.
   if (converted.ec != std::errc{}) return {};
-  return {n.negative ? -value : value, NumberStatus::ok, {}};
+  return {n.negative ? -value : value, NumberStatus::ok, {}, {}};
 }
 
 // Converts "integer.fraction e (exponent + power)" with one correct rounding.
@@ -174,7 +174,7 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
         case UnitKind::none:
           return convert(number, code.power);
         case UnitKind::other_quantity:
-          return {0.0, NumberStatus::wrong_unit, symbol.text};
+          return {0.0, NumberStatus::wrong_unit, symbol.text, symbol.quantity};
         case UnitKind::unit:
           if (symbol.power == symbol_power(quantity) || symbol.power == code.power) {
             return convert(number, code.power);
@@ -185,7 +185,8 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
           return {0.0, NumberStatus::unknown_unit,
                   std::string_view(after_digits.data(), static_cast<std::size_t>(
                                                             symbol.text.data() + symbol.length -
-                                                            after_digits.data()))};
+                                                            after_digits.data())),
+                  quantity};
       }
     }
   }
@@ -197,9 +198,9 @@ ParsedNumber parse_number(std::string_view text, Quantity quantity) noexcept {
     case UnitKind::unit:
       return convert(number, unit.power);
     case UnitKind::other_quantity:
-      return {0.0, NumberStatus::wrong_unit, unit.text};
+      return {0.0, NumberStatus::wrong_unit, unit.text, unit.quantity};
     case UnitKind::unknown_unit:
-      return {0.0, NumberStatus::unknown_unit, unit.text};
+      return {0.0, NumberStatus::unknown_unit, unit.text, quantity};
   }
   return convert(number, 0);
 }

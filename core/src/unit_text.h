@@ -21,6 +21,7 @@ struct UnitText {
   int power = 0;          // unit: the value is multiplied by 10^power
   std::string_view text;  // the unit as typed
   std::size_t length = 0;
+  Quantity quantity = Quantity::frequency;  // the quantity the unit belongs to
 };
 
 namespace unit_detail {
@@ -149,18 +150,18 @@ inline UnitText read_unit(std::string_view text, Quantity q) {
   if (symbol_length > 0) {
     const std::string_view prefix = token.substr(0, token.size() - symbol_length);
     if (si_prefix_letter(prefix)) {
-      if (symbol_of != q) return {UnitKind::other_quantity, 0, token, length};
-      if (prefix.empty()) return {UnitKind::unit, symbol_power(q), token, length};
+      if (symbol_of != q) return {UnitKind::other_quantity, 0, token, length, symbol_of};
+      if (prefix.empty()) return {UnitKind::unit, symbol_power(q), token, length, q};
       if (field_prefix(prefix, q, true, exponent)) {
-        return {UnitKind::unit, symbol_power(q) + exponent, token, length};
+        return {UnitKind::unit, symbol_power(q) + exponent, token, length, q};
       }
-      return {UnitKind::unknown_unit, 0, token, length};
+      return {UnitKind::unknown_unit, 0, token, length, q};
     }
   }
   if (field_prefix(token, q, false, exponent)) {
-    return {UnitKind::unit, symbol_power(q) + exponent, token, length};
+    return {UnitKind::unit, symbol_power(q) + exponent, token, length, q};
   }
-  if (foreign_prefix_alone(token, q)) return {UnitKind::unknown_unit, 0, token, length};
+  if (foreign_prefix_alone(token, q)) return {UnitKind::unknown_unit, 0, token, length, q};
   return {};
 }
 
@@ -174,7 +175,7 @@ inline UnitText read_prefix_code(std::string_view text, Quantity q) {
   if (next < '0' || next > '9') return {};
   int exponent = 0;
   if (!field_prefix(text.substr(0, length), q, false, exponent)) return {};
-  return {UnitKind::unit, symbol_power(q) + exponent, text.substr(0, length), length};
+  return {UnitKind::unit, symbol_power(q) + exponent, text.substr(0, length), length, q};
 }
 
 }  // namespace veltrane

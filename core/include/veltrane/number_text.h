@@ -27,6 +27,7 @@ struct ParsedNumber {
   double value = 0;
   NumberStatus status = NumberStatus::no_number;
   std::string_view unit;  // wrong_unit, unknown_unit: the unit as typed (a view into the text)
+  Quantity unit_quantity = Quantity::frequency;  // wrong_unit: the quantity `unit` belongs to
 };
 
 // Reads the decimal number a text begins with, independent of any locale:

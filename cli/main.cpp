@@ -83,11 +83,7 @@ veltrane::cli::Numbers numbers_of(const Calculation& c) {
 
 std::string chart_of(const Calculation& c) {
   if (!c.analysis) return {};
-  veltrane::ChartOptions chart;
-  chart.effective_texts = {c.texts.eff_txt, c.texts.eff2_txt, c.texts.eff3_txt};
-  chart.type_texts = {c.texts.LC_txt, c.texts.LC2_txt, c.texts.LC3_txt};
-  chart.resonance_text = c.texts.Fres_txt;
-  return veltrane::render_chart_svg(*c.analysis, chart);
+  return veltrane::render_chart_svg(*c.analysis, veltrane::chart_options(c.texts));
 }
 
 // Writes the chart to its file; false (with the message written) when it

@@ -37,13 +37,6 @@ std::string unmarked(std::string s) {
   return s;
 }
 
-std::string unknown_option(std::string_view arg) {
-  std::string what = "unknown option '";
-  append_printable(what, arg.substr(0, 40));
-  what += "'";
-  return what;
-}
-
 // A whole text as a finite double, nothing before or after it.
 std::optional<double> read_double(std::string_view text) {
   double v = 0;
@@ -61,30 +54,9 @@ std::string in_quotes(std::string_view text) {
   return s;
 }
 
-// A percentage: a number, optionally with blanks around it and a '%' after it.
-std::optional<double> read_percent(std::string_view text) {
-  const auto trim = [](std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    return t;
-  };
-  text = trim(text);
-  if (!text.empty() && text.back() == '%') text = trim(text.substr(0, text.size() - 1));
-  return read_double(text);
-}
+std::string unknown_option(std::string_view arg) { return "unknown option " + in_quotes(arg); }
 
 }  // namespace
-
-std::optional<Tolerance> read_tolerance(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  const std::optional<double> lp = read_percent(text.substr(0, comma));
-  const std::optional<double> cp =
-      comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
-  if (!lp || !cp) return std::nullopt;
-  const Tolerance t{*lp, *cp};
-  if (!is_valid_tolerance(t)) return std::nullopt;
-  return t;
-}
 
 std::optional<SweepRange> read_sweep(std::string_view text) {
   const std::size_t first = text.find(':');
@@ -177,7 +149,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   if (tolerance_option->count() > 0) {
     tolerance = unmarked(std::move(tolerance));
-    o.tolerance = read_tolerance(tolerance);
+    o.tolerance = veltrane::read_tolerance(tolerance);
     if (!o.tolerance) {
       parsed.error = "--tolerance takes PCT or LPCT,CPCT, each from 0 to below 100, not " +
                      in_quotes(tolerance);

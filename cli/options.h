@@ -39,10 +39,6 @@ struct ParsedCommandLine {
 // "--" ends the options.
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 
-// "5" (both parts) or "5,10" (Lp, Cp): percentages from 0 to below 100,
-// each optionally followed by '%' ("5%", "2 %, 5 %").
-std::optional<Tolerance> read_tolerance(std::string_view text);
-
 // "FROM:TO:POINTS": frequencies in GHz with 0 < FROM <= TO, and a whole
 // number of points from 1 to kMaxSweepPoints.
 std::optional<SweepRange> read_sweep(std::string_view text);

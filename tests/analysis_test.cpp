@@ -18,6 +18,8 @@
 namespace veltrane {
 namespace {
 
+using test::PrintTo;
+
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();  // "no value" in a row
 
 // Reactance and susceptance checked by hand with the closed form of a
@@ -32,7 +34,6 @@ struct ReferenceRow {
   double ratio[3];
 };
 
-void PrintTo(const ReferenceRow& row, std::ostream* os) { *os << row.name; }
 
 class AnalysisOfReferenceRows : public testing::TestWithParam<ReferenceRow> {};
 
@@ -125,7 +126,6 @@ struct FlipRow {
   Verdict fundamental;
 };
 
-void PrintTo(const FlipRow& row, std::ostream* os) { *os << row.name; }
 
 class ToleranceFlip : public testing::TestWithParam<FlipRow> {};
 
@@ -235,6 +235,42 @@ TEST(Analysis, FailuresLeaveTheUncomputedMembersEmpty) {
   const NetworkAnalysis huge = analyse_network({std::numeric_limits<double>::infinity(), 1, 1});
   EXPECT_FALSE(huge.harmonics[0].freq_ghz.has_value());
 }
+
+// A tolerance as typed: both front-ends read it with read_tolerance.
+struct ToleranceTextRow {
+  const char* name;
+  const char* text;
+  std::optional<Tolerance> tolerance;
+};
+
+const ToleranceTextRow kToleranceTexts[] = {
+    {"both_parts", "5", Tolerance{5, 5}},
+    {"each_part", "2,10", Tolerance{2, 10}},
+    {"percent_signs_and_blanks", " 5 %, 10% ", Tolerance{5, 10}},
+    {"zero", "0", Tolerance{0, 0}},
+    {"just_below_hundred", "99.5", Tolerance{99.5, 99.5}},
+    {"hundred", "100", std::nullopt},
+    {"negative", "-1", std::nullopt},
+    {"missing_second_part", "5,", std::nullopt},
+    {"text_after_number", "5x", std::nullopt},
+    {"percent_sign_only", "%", std::nullopt},
+    {"empty", "", std::nullopt},
+    {"infinite", "inf", std::nullopt},
+};
+
+class ToleranceTexts : public testing::TestWithParam<ToleranceTextRow> {};
+
+TEST_P(ToleranceTexts, ReadAsTyped) {
+  const std::optional<Tolerance> t = read_tolerance(GetParam().text);
+  ASSERT_EQ(t.has_value(), GetParam().tolerance.has_value());
+  if (t) {
+    EXPECT_EQ(t->lp_percent, GetParam().tolerance->lp_percent);
+    EXPECT_EQ(t->cp_percent, GetParam().tolerance->cp_percent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTolerance, ToleranceTexts, testing::ValuesIn(kToleranceTexts),
+                         RowName());
 
 }  // namespace
 }  // namespace veltrane

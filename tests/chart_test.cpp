@@ -17,6 +17,8 @@
 namespace veltrane {
 namespace {
 
+using test::PrintTo;
+
 // The chart as veltrane-calc draws it: labels from the ten texts.
 std::string chart_for(const char* freq, const char* lp, const char* cp,
                       std::optional<Tolerance> tolerance = std::nullopt) {
@@ -44,7 +46,6 @@ struct ChartRow {
   std::size_t markers;
 };
 
-void PrintTo(const ChartRow& row, std::ostream* os) { *os << row.name; }
 
 class Chart : public testing::TestWithParam<ChartRow> {};
 

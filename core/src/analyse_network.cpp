@@ -2,8 +2,10 @@
 #include "veltrane/analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
 
 namespace veltrane {
 namespace {
@@ -49,6 +51,25 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// "5", "5%" or " 5 % ": a finite number, nothing else around it.
+std::optional<double> read_percent(std::string_view text) {
+  text = trimmed(text);
+  if (!text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
+  double value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace
 
 HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
@@ -60,6 +81,15 @@ HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& 
 bool is_valid_tolerance(const Tolerance& t) noexcept {
   const auto valid = [](double pct) { return std::isfinite(pct) && pct >= 0 && pct < 100; };
   return valid(t.lp_percent) && valid(t.cp_percent);
+}
+
+std::optional<Tolerance> read_tolerance(std::string_view text) noexcept {
+  const std::size_t comma = text.find(',');
+  const std::optional<double> lp = read_percent(text.substr(0, comma));
+  const std::optional<double> cp =
+      comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
+  if (!lp || !cp || !is_valid_tolerance({*lp, *cp})) return std::nullopt;
+  return Tolerance{*lp, *cp};
 }
 
 NetworkAnalysis analyse_network(const NetworkInputs& inputs,

@@ -215,6 +215,14 @@ std::string marker_label(const HarmonicAnalysis& h, const ChartOptions& options,
 
 }  // namespace
 
+ChartOptions chart_options(const DisplayTexts& texts) {
+  ChartOptions options;
+  options.effective_texts = {texts.eff_txt, texts.eff2_txt, texts.eff3_txt};
+  options.type_texts = {texts.LC_txt, texts.LC2_txt, texts.LC3_txt};
+  options.resonance_text = texts.Fres_txt;
+  return options;
+}
+
 std::string render_chart_svg(const NetworkAnalysis& a, const ChartOptions& options) {
   const double freq = a.inputs.freq;
   const InvalidOperation failure = a.nominal.failure.operation;

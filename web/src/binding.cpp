@@ -12,9 +12,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <optional>
 #include <string>
 
-#include "tolerance_text.h"
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
@@ -63,25 +63,20 @@ val display_order() {
 
 val chart(const std::string& freq, const std::string& lp, const std::string& cp,
           const std::string& tolerance_text) {
-  using veltrane::web::ToleranceText;
-  const veltrane::web::ToleranceReading tolerance =
-      veltrane::web::read_tolerance_text(tolerance_text);
+  // A blank field means no tolerance; anything else is read as veltrane-calc
+  // reads --tolerance.
+  const bool blank = tolerance_text.find_first_not_of(" \t") == std::string::npos;
+  const std::optional<veltrane::Tolerance> tolerance =
+      blank ? std::nullopt : veltrane::read_tolerance(tolerance_text);
   std::string svg;
   const veltrane::InputReading reading = veltrane::read_inputs(freq, lp, cp);
   if (reading.ok()) {
-    const veltrane::DisplayTexts texts = veltrane::run_calculate(freq, lp, cp);
-    veltrane::ChartOptions options;
-    options.effective_texts = {texts.eff_txt, texts.eff2_txt, texts.eff3_txt};
-    options.type_texts = {texts.LC_txt, texts.LC2_txt, texts.LC3_txt};
-    options.resonance_text = texts.Fres_txt;
-    svg = veltrane::render_chart_svg(veltrane::analyse_network(reading.inputs, tolerance.tolerance),
-                                     options);
+    svg = veltrane::render_chart_svg(veltrane::analyse_network(reading.inputs, tolerance),
+                                     veltrane::chart_options(veltrane::run_calculate(freq, lp, cp)));
   }
   val out = val::object();
   out.set("svg", svg);
-  out.set("tolerance", val(tolerance.status == ToleranceText::none    ? "none"
-                           : tolerance.status == ToleranceText::valid ? "valid"
-                                                                      : "invalid"));
+  out.set("tolerance", val(blank ? "none" : tolerance ? "valid" : "invalid"));
   return out;
 }
 

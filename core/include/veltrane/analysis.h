@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "veltrane/network.h"
 
@@ -18,6 +19,12 @@ struct Tolerance {
 
 // True when both percentages are finite, at least 0 and below 100.
 bool is_valid_tolerance(const Tolerance& tolerance) noexcept;
+
+// Reads a tolerance as typed: "PCT" for both parts or "LPCT,CPCT", each a
+// number with optional blanks around it and an optional '%' after it ("5",
+// "5 %, 10%"). Empty when the text is not of that form or a percentage is
+// not valid.
+std::optional<Tolerance> read_tolerance(std::string_view text) noexcept;
 
 struct ValueRange {
   double min = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "veltrane/analysis.h"
+#include "veltrane/calculate.h"
 
 namespace veltrane {
 
@@ -21,6 +22,9 @@ struct ChartOptions {
   std::array<std::string, 3> type_texts;
   std::string resonance_text;
 };
+
+// The options whose marker labels are the texts of the same calculation.
+ChartOptions chart_options(const DisplayTexts& texts);
 
 // Renders the reactance chart of an analysis as a self-contained SVG 1.1
 // document (UTF-8, no scripts, no external fonts or images, with <title> and

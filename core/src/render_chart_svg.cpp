@@ -147,11 +147,9 @@ class Svg {
   std::string out;
 
   void text(double x, double y, std::string_view body, std::string_view attrs = {}) {
-    out += "<text x=\"";
-    put_fixed(out, x);
-    out += "\" y=\"";
-    put_fixed(out, y);
-    out += '"';
+    out += "<text";
+    number("x", x);
+    number("y", y);
     if (!attrs.empty()) {
       out += ' ';
       out += attrs;
@@ -162,29 +160,36 @@ class Svg {
   }
 
   void rect(double x, double y, double w, double h, std::string_view attrs) {
-    out += "<rect x=\"";
-    put_fixed(out, x);
-    out += "\" y=\"";
-    put_fixed(out, y);
-    out += "\" width=\"";
-    put_fixed(out, std::max(w, 0.0));
-    out += "\" height=\"";
-    put_fixed(out, std::max(h, 0.0));
-    out += "\" ";
-    out += attrs;
-    out += "/>\n";
+    out += "<rect";
+    number("x", x);
+    number("y", y);
+    number("width", std::max(w, 0.0));
+    number("height", std::max(h, 0.0));
+    end_element(attrs);
   }
 
   void line(double x0, double y0, double x1, double y1, std::string_view attrs) {
-    out += "<line x1=\"";
-    put_fixed(out, x0);
-    out += "\" y1=\"";
-    put_fixed(out, y0);
-    out += "\" x2=\"";
-    put_fixed(out, x1);
-    out += "\" y2=\"";
-    put_fixed(out, y1);
-    out += "\" ";
+    out += "<line";
+    number("x1", x0);
+    number("y1", y0);
+    number("x2", x1);
+    number("y2", y1);
+    end_element(attrs);
+  }
+
+ private:
+  // Appends ` name="value"`.
+  void number(std::string_view name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    put_fixed(out, value);
+    out += '"';
+  }
+
+  // Appends ` attrs/>` and the line end of an empty element.
+  void end_element(std::string_view attrs) {
+    out += ' ';
     out += attrs;
     out += "/>\n";
   }

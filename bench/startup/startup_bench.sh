@@ -8,14 +8,9 @@ bench="$1"
 program="$2"
 runs="${3:-20}"
 
-fifo="$(mktemp -u)"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
-read -r -t 20 number <"$fifo"
-export DISPLAY=":$number"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_xvfb.sh"
+trap 'kill "${xvfb:-}" 2>/dev/null || true' EXIT
+start_private_xvfb 1280x1024x24
 
 programs=(xlogo "$program")
 for peer in galculator speedcrunch; do

@@ -16,21 +16,13 @@ bash "$here/wine_prefix.sh"
 exec 8>"$WINEPREFIX/.veltrane-dpi-lock"
 flock 8
 
-work="$(mktemp -d)"
-Xvfb -displayfd 9 -screen 0 "${VELTRANE_SCREEN:-1280x1024}x24" -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+source "$here/../../scripts/private_xvfb.sh"
 finish() {
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  kill "${xvfb:-}" 2>/dev/null || true
+  wait "${xvfb:-}" 2>/dev/null || true
 }
 trap finish EXIT
-for _ in $(seq 200); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_xvfb "${VELTRANE_SCREEN:-1280x1024}x24"
 
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 status=0

@@ -14,14 +14,9 @@ if [[ -z "${VELTRANE_IN_SESSION:-}" ]]; then
   exit "${PIPESTATUS[0]}"
 fi
 
-fifo="$(mktemp -u)"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" ${app:-} 2>/dev/null || true; rm -f "$fifo"' EXIT
-read -r -t 20 number <"$fifo"
-export DISPLAY=":$number"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_xvfb.sh"
+trap 'kill ${xvfb:-} ${app:-} 2>/dev/null || true' EXIT
+start_private_xvfb 1024x768x24
 
 # The accessibility bus, as a desktop session starts it.
 bus="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \

@@ -19,36 +19,6 @@ if [[ $status -eq 0 || "$(printf '%s\n' "$message" | wc -l)" -ne 1 || "$message"
   exit 1
 fi
 
-# 2. A virtual display of our own.
-fifo="$(mktemp -u)"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
-read -r -t 20 number <"$fifo"
-export DISPLAY=":$number"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-"$program" &
-pid=$!
-# The window is a fixed 528 x 217 utility (tool) window; then close it.
-if ! "$closer" Veltrane 20 528 217; then
-  echo "the window did not appear as a fixed-size tool window" >&2
-  kill "$pid" 2>/dev/null || true
-  exit 1
-fi
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "still running 10 s after its window was closed" >&2
-  kill "$pid"
-  exit 1
-fi
-wait "$pid"
-echo "window closed, exit status 0"
-
 # wait_gone PID WHAT: the process ends within 10 s with status 0.
 wait_gone() {
   for _ in $(seq 100); do
@@ -62,6 +32,22 @@ wait_gone() {
   fi
   wait "$1" || { echo "exit status $? after $2" >&2; exit 1; }
 }
+
+# 2. A virtual display of our own.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_xvfb.sh"
+trap 'kill "${xvfb:-}" 2>/dev/null || true' EXIT
+start_private_xvfb 1280x1024x24
+
+"$program" &
+pid=$!
+# The window is a fixed 528 x 217 utility (tool) window; then close it.
+if ! "$closer" Veltrane 20 528 217; then
+  echo "the window did not appear as a fixed-size tool window" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+wait_gone "$pid" "its window was closed"
+echo "window closed, exit status 0"
 
 # 3. At QT_SCALE_FACTOR=2 the window (1056 x 434) lies wholly on the screen.
 QT_SCALE_FACTOR=2 "$program" &

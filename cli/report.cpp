@@ -115,9 +115,7 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
   append_json_number(out, h.freq_ghz);
   out += ",\"type\":";
   if (h.kind) {
-    out += '"';
-    out += kind_name(*h.kind);
-    out += '"';
+    append_json_string(out, kind_name(*h.kind));
   } else {
     out += "null";
   }
@@ -125,9 +123,7 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
   append_json_number(out, h.value);
   out += ",\"unit\":";
   if (h.kind) {
-    out += '"';
-    out += kind_unit(*h.kind);
-    out += '"';
+    append_json_string(out, kind_unit(*h.kind));
   } else {
     out += "null";
   }

@@ -54,34 +54,35 @@ void append_candidate_row(std::string& out, const DesignCandidate& c) {
 }
 
 void append_candidate_json(std::string& out, const DesignCandidate& c, ESeries series) {
-  out += "{\"lp_nh\":";
+  out += '{';
+  append_json_member(out, "lp_nh");
   append_json_number(out, c.inputs.Lp);
-  out += ",\"cp_pf\":";
+  append_json_member(out, "cp_pf");
   append_json_number(out, c.inputs.Cp);
-  out += ",\"series\":";
+  append_json_member(out, "series");
   append_json_string(out, series_name(series));
-  out += ",\"resonance_ghz\":";
+  append_json_member(out, "resonance_ghz");
   append_json_number(out, c.resonance_ghz);
-  out += ",\"error_percent\":";
+  append_json_member(out, "error_percent");
   append_json_number(out, c.error_percent);
-  out += ",\"texts\":";
+  append_json_member(out, "texts");
   append_text_object(out, c.texts);
-  out += ",\"error\":";
-  if (c.texts.complete()) {
-    out += "null";
-  } else {
-    append_json_string(out, c.texts.message);
-  }
+  append_json_member(out, "error");
+  append_json_text(out, c.texts.complete() ? std::nullopt : std::optional<std::string_view>(c.texts.message));
   if (c.analysis) {
-    out += ",\"resonance_range_ghz\":";
+    append_json_member(out, "resonance_range_ghz");
     append_json_range(out, c.analysis->resonance_range);
-    out += ",\"verdicts\":[";
-    for (std::size_t n = 0; n < 3; ++n) {
+    append_json_member(out, "verdicts");
+    out += '[';
+    for (std::size_t n = 0; n < c.analysis->harmonics.size(); ++n) {
       const HarmonicAnalysis& h = c.analysis->harmonics[n];
       if (n > 0) out += ',';
-      out += "{\"n\":" + std::to_string(h.n) + ",\"verdict\":";
+      out += '{';
+      append_json_member(out, "n");
+      append_json_number(out, h.n);
+      append_json_member(out, "verdict");
       out += verdict_json(h.verdict);
-      out += ",\"value_range\":";
+      append_json_member(out, "value_range");
       append_json_range(out, h.value_range);
       out += '}';
     }
@@ -96,6 +97,10 @@ void append_design_table(std::string& out, const DesignReport& report) {
   const DesignResult& r = *report.result;
   append_padded(out, "Target", kCaptionWidth, false);
   out += target_text(report.target) + '\n';
+  if (report.tolerance) {
+    append_padded(out, "Tolerance", kCaptionWidth, false);
+    out += tolerance_as_read(*report.tolerance) + '\n';
+  }
   if (r.failure == DesignFailure::unreachable) return;  // the message says why
   append_exact(out, r);
   append_padded(out, "Candidates", kCaptionWidth, false);
@@ -118,41 +123,42 @@ void append_design_json(std::string& out, const DesignReport& report) {
   const DesignTarget& t = report.target;
   const DesignResult& r = *report.result;
   const bool harmonic = t.kind == TargetKind::harmonic;
-  out += "{\"target\":{\"kind\":";
-  out += harmonic ? "\"harmonic\"" : "\"resonance\"";
-  out += ",\"n\":";
-  out += harmonic ? std::to_string(t.n) : "null";
-  out += ",\"type\":";
-  if (harmonic) {
-    append_json_string(out, kind_name(t.type));
-  } else {
-    out += "null";
-  }
-  out += ",\"value\":";
+  out += '{';
+  append_json_member(out, "target");
+  out += '{';
+  append_json_member(out, "kind");
+  append_json_string(out, harmonic ? "harmonic" : "resonance");
+  append_json_member(out, "n");
+  append_json_number(out, harmonic ? std::optional<double>(t.n) : std::nullopt);
+  append_json_member(out, "type");
+  append_json_text(out, harmonic ? std::optional<std::string_view>(kind_name(t.type)) : std::nullopt);
+  append_json_member(out, "value");
   append_json_number(out, t.value);
-  out += ",\"unit\":";
+  append_json_member(out, "unit");
   append_json_string(out, target_unit(t));
-  out += "},\"series\":";
+  out += '}';
+  append_json_member(out, "series");
   append_json_string(out, series_name(report.series));
   if (report.tolerance) {
-    out += ",\"tolerance\":";
+    append_json_member(out, "tolerance");
     append_tolerance_json(out, *report.tolerance);
   }
-  out += ",\"exact\":{\"lp_nh\":";
+  append_json_member(out, "exact");
+  out += '{';
+  append_json_member(out, "lp_nh");
   append_json_number(out, r.exact_Lp);
-  out += ",\"cp_pf\":";
+  append_json_member(out, "cp_pf");
   append_json_number(out, r.exact_Cp);
-  out += "},\"candidates\":[";
+  out += '}';
+  append_json_member(out, "candidates");
+  out += '[';
   for (std::size_t i = 0; i < r.candidates.size(); ++i) {
     if (i > 0) out += ',';
     append_candidate_json(out, r.candidates[i], report.series);
   }
-  out += "],\"error\":";
-  if (r.ok()) {
-    out += "null";
-  } else {
-    append_json_string(out, r.message);
-  }
+  out += ']';
+  append_json_member(out, "error");
+  append_json_text(out, r.ok() ? std::nullopt : std::optional<std::string_view>(r.message));
   out += "}\n";
 }
 

@@ -6,13 +6,14 @@
 #include "report.h"
 #include "veltrane/calculate.h"
 #include "veltrane/number_text.h"
+#include "veltrane/texts.h"
 
 namespace veltrane::cli {
 namespace {
 
 constexpr std::size_t kFieldsPerLine = kInputFields.size();
 constexpr std::size_t kFieldsQuoted = 6;       // a message shows at most these fields
-constexpr std::size_t kQuotedFieldLength = 40;  // and of each at most these bytes
+constexpr std::size_t kQuotedFieldLength = kQuotedTextBytes;  // and of each at most these bytes
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,9 +92,9 @@ void append_quoted_field(std::string& out, std::string_view field) {
   out += '"';
 }
 
-std::string_view separated_by(LineFormat format) {
-  return format == LineFormat::tabs ? "give three fields separated by tabs, or use --csv"
-                                    : "give three fields separated by commas or semicolons";
+std::string separated_by(LineFormat format) {
+  return "give " + count_word(kFieldsPerLine) + " fields separated by " +
+         (format == LineFormat::tabs ? "tabs, or use --csv" : "commas or semicolons");
 }
 
 }  // namespace

@@ -28,12 +28,11 @@
 
 namespace {
 
+using veltrane::cli::kExitInvalidOperation;
+using veltrane::cli::kExitOk;
+using veltrane::cli::kExitUsage;
 using veltrane::cli::LineFormat;
 using veltrane::cli::Options;
-
-constexpr int kExitOk = 0;
-constexpr int kExitInvalidOperation = 1;
-constexpr int kExitUsage = 2;  // the output cannot be written
 
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -55,10 +54,11 @@ bool stdin_is_terminal() {
 #endif
 }
 
-// The texts of the input fields, in the order of kInputFields.
+// The texts of the input fields, in the order of kInputFields; a field
+// without a text is empty.
 veltrane::InputTexts input_texts(const std::vector<std::string>& texts) {
   veltrane::InputTexts in;
-  for (std::size_t i = 0; i < in.size(); ++i) in[i] = texts[i];
+  for (std::size_t i = 0; i < in.size() && i < texts.size(); ++i) in[i] = texts[i];
   return in;
 }
 
@@ -338,7 +338,7 @@ int calculate_lines(const Options& options) {
 // met, or a frequency or given part that cannot be read, fails with status 1.
 int calculate_design(const std::vector<std::string>& texts, const Options& options) {
   const veltrane::DesignResult result = veltrane::design_from_texts(
-      *options.design, veltrane::InputTexts{texts[0], texts[1], texts[2]}, options.series,
+      *options.design, input_texts(texts), options.series,
       options.tolerance);
   if (result.failure == veltrane::DesignFailure::nothing_to_find) {
     std::string line = "veltrane-calc: " + result.message + " (see --help)\n";

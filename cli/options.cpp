@@ -15,12 +15,11 @@
 #include "veltrane/calculate.h"
 #include "veltrane/details.h"
 #include "veltrane/sweep.h"
+#include "veltrane/texts.h"
 #include "veltrane/version.h"
 
 namespace veltrane::cli {
 namespace {
-
-constexpr int kExitUsage = 2;
 
 constexpr const char* kDescription =
     "veltrane-calc: the harmonics of a parallel LC network as the Veltrane\n"
@@ -110,66 +109,31 @@ std::optional<double> read_double(std::string_view text) {
 
 std::string in_quotes(std::string_view text) {
   std::string s = "'";
-  append_printable(s, text.substr(0, 40));
+  append_printable(s, text.substr(0, kQuotedTextBytes));
   s += "'";
   return s;
 }
 
-// A check for an option whose value `read` takes, or refuses (`wanted` then
-// says what the option takes).
-template <class Read>
-CLI::Validator value_check(Read read, std::string wanted) {
-  return CLI::Validator(
-      [read, wanted](std::string& text) {
-        return read(text) ? std::string{} : wanted + ", not " + in_quotes(text);
-      },
-      "");
+// What an option's value is a number of.
+enum class NumberKind { tolerance_percent, quality_factor, reference_ohm };
+
+// Every number an option takes is read here, by the core's reader for its
+// kind; empty for a text that is not such a number.
+std::optional<double> read_option_number(NumberKind kind, std::string_view text) {
+  switch (kind) {
+    case NumberKind::tolerance_percent: return read_tolerance_percent(text);
+    case NumberKind::quality_factor: return read_quality_factor(text);
+    case NumberKind::reference_ohm: {
+      const std::optional<double> z0 = read_double(text);
+      return z0 && is_valid_reference(*z0) ? z0 : std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
-const CLI::Validator& tolerance_check() {
-  static const CLI::Validator check = value_check(
-      [](const std::string& t) { return read_tolerance(t).has_value(); },
-      std::string(kToleranceRule));
-  return check;
-}
-
-const CLI::Validator& sweep_check() {
-  static const CLI::Validator check = value_check(
-      [](const std::string& t) { return read_frequency_grid(t).has_value(); },
-      "give FROM:TO:POINTS, frequencies with 0 < FROM < TO (1.9, 1.9GHz, 900MHz) and 2 to " +
-          std::to_string(kMaxSweepPoints) + " points, or FROM = TO and 1 point");
-  return check;
-}
-
-// A target is checked by the core's reader, whose message says what is wrong.
-const CLI::Validator& target_check() {
-  static const CLI::Validator check(
-      [](std::string& text) { return read_target(text).message; }, "");
-  return check;
-}
-
-const CLI::Validator& series_check() {
-  static const CLI::Validator check = value_check(
-      [](const std::string& t) { return read_series(t).has_value(); },
-      "give E6, E12, E24, E48, E96 or E192");
-  return check;
-}
-
-const CLI::Validator& quality_check() {
-  static const CLI::Validator check = value_check(
-      [](const std::string& t) { return read_quality_factor(t).has_value(); },
-      "give the quality factor, a finite number above 0");
-  return check;
-}
-
-const CLI::Validator& reference_check() {
-  static const CLI::Validator check = value_check(
-      [](const std::string& t) {
-        const std::optional<double> z0 = read_double(t);
-        return z0 && is_valid_reference(*z0);
-      },
-      "give the reference impedance in ohms, a finite number above 0");
-  return check;
+// A refusal: what the option takes, and the text it was given.
+std::string refusal(std::string_view wanted, std::string_view text) {
+  return std::string(wanted) + ", not " + in_quotes(text);
 }
 
 std::string folder_refusal(const std::string& name) {
@@ -182,28 +146,184 @@ std::string folder_refusal(const std::string& name) {
 }
 
 // A file to write: a name that is not a folder, or "-" for standard output.
-const CLI::Validator& output_file_check() {
-  static const CLI::Validator check(
-      [](std::string& name) -> std::string {
-        if (name.empty()) return "give a file name, or - for standard output";
-        return folder_refusal(name);
-      },
-      "");
-  return check;
+std::string output_file_refusal(const std::string& name) {
+  if (name.empty()) return "give a file name, or - for standard output";
+  return folder_refusal(name);
 }
 
-const CLI::Validator& touchstone_file_check() {
-  static const CLI::Validator check(
-      [](std::string& name) -> std::string {
-        if (!touchstone_form(name)) {
-          return "give a file name ending in .s1p or .s2p, or - for a one-port on standard "
-                 "output, not " + in_quotes(name);
-        }
-        return name == "-" ? std::string{} : folder_refusal(name);
-      },
-      "");
-  return check;
+// Each option's reader: it reads the text once, stores what it read, and
+// returns the refusal (empty when the text was taken).
+using ReadOption = std::string (*)(Options&, const std::string&);
+
+template <NumberKind kind, double Tolerance::*... parts>
+std::string read_tolerance_parts(Options& o, const std::string& text) {
+  const std::optional<double> percent = read_option_number(kind, text);
+  if (!percent) {
+    // "5, 10" was once a pair: the parts now have options of their own.
+    const bool both = sizeof...(parts) > 1;
+    const bool pair_like = text.find_first_of(",;") != std::string::npos;
+    return refusal(kTolerancePercentRule, text) +
+           (both && pair_like ? "; give Lp and Cp apart with --tolerance-lp and --tolerance-cp" : "");
+  }
+  Tolerance tolerance = o.tolerance.value_or(Tolerance{});
+  ((tolerance.*parts = *percent), ...);
+  o.tolerance = tolerance;
+  return {};
 }
+
+template <std::optional<double> QualityFactors::*part>
+std::string read_quality(Options& o, const std::string& text) {
+  o.quality.*part = read_option_number(NumberKind::quality_factor, text);
+  return o.quality.*part ? std::string{} : refusal("give the quality factor, a finite number above 0", text);
+}
+
+template <std::optional<std::string> Options::*file>
+std::string read_output_file(Options& o, const std::string& text) {
+  o.*file = text;
+  return output_file_refusal(text);
+}
+
+std::string read_touchstone_file(Options& o, const std::string& name) {
+  o.touchstone = name;
+  if (!touchstone_form(name)) {
+    return refusal("give a file name ending in .s1p or .s2p, or - for a one-port on standard output", name);
+  }
+  return name == "-" ? std::string{} : folder_refusal(name);
+}
+
+std::string read_z0(Options& o, const std::string& text) {
+  const std::optional<double> z0 = read_option_number(NumberKind::reference_ohm, text);
+  if (!z0) return refusal("give the reference impedance in ohms, a finite number above 0", text);
+  o.z0_ohm = *z0;
+  return {};
+}
+
+std::string read_sweep(Options& o, const std::string& text) {
+  o.sweep = read_frequency_grid(text);
+  if (o.sweep) return {};
+  return refusal("give FROM:TO:POINTS, frequencies with 0 < FROM < TO (1.9, 1.9GHz, 900MHz) and 2 to " +
+                     std::to_string(kMaxSweepPoints) + " points, or FROM = TO and 1 point",
+                 text);
+}
+
+// A target is read by the core's reader, whose message says what is wrong.
+std::string read_design(Options& o, const std::string& text) {
+  TargetReading reading = read_target(text);
+  o.design = reading.target;
+  return std::move(reading.message);
+}
+
+std::string read_e_series(Options& o, const std::string& text) {
+  const std::optional<ESeries> series = read_series(text);
+  if (!series) return refusal("give E6, E12, E24, E48, E96 or E192", text);
+  o.series = *series;
+  return {};
+}
+
+// An option that takes a value: its name, what the help calls the value, its
+// help text, and its reader.
+struct ValueOption {
+  const char* name;
+  const char* value_name;
+  const char* help;
+  ReadOption read;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--tolerance", "PCT",
+     "Lp and Cp each within ±PCT % (from 0 to below 100, a %\n"
+     "may follow; read as a field is: 0,5 is 0.5 %): for each\n"
+     "harmonic, whether its verdict holds over the whole\n"
+     "range (and the range of its value) or may flip (and\n"
+     "the range of the resonance); the tolerance as read and\n"
+     "one line per harmonic after the table, three more\n"
+     "columns per line, or JSON members",
+     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::lp_percent, &Tolerance::cp_percent>},
+    {"--tolerance-lp", "PCT", 
+     "Lp within ±PCT %, as --tolerance does for both (Cp\n"
+     "exact unless --tolerance-cp)",
+     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::lp_percent>},
+    {"--tolerance-cp", "PCT", 
+     "Cp within ±PCT %, as --tolerance does for both (Lp\n"
+     "exact unless --tolerance-lp)",
+     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::cp_percent>},
+    {"--chart", "FILE",
+     "write the reactance chart of the calculation as SVG\n"
+     "to FILE (- for standard output, instead of the table)",
+     &read_output_file<&Options::chart>},
+    {"--smith", "FILE",
+     "write the Smith chart of the calculation as SVG to\n"
+     "FILE (- for standard output, instead of the table):\n"
+     "the reflection coefficient to --z0 at the --sweep\n"
+     "frequencies or else 201 log-spaced from FREQ/10 to\n"
+     "30 FREQ, marked at Fo, 2 Fo, 3 Fo and the resonance",
+     &read_output_file<&Options::smith>},
+    {"--ql", "Q",
+     "the inductor's quality factor, constant over frequency:\n"
+     "Lp in series with wL/QL (without it, lossless)",
+     &read_quality<&QualityFactors::inductor>},
+    {"--qc", "Q",
+     "the capacitor's quality factor, constant over frequency:\n"
+     "Cp in series with 1/(wC QC) (without it, lossless).\n"
+     "With --ql or --qc the texts, the JSON, the charts and\n"
+     "the exports are those of the lossy network",
+     &read_quality<&QualityFactors::capacitor>},
+    {"--sweep", "FROM:TO:POINTS",
+     "write CSV instead of the table: the network (LP, CP)\n"
+     "at POINTS log-spaced frequencies from FROM to TO (in\n"
+     "GHz, or with a unit: 900MHz:2.7G:50), with the header\n"
+     "freq_ghz,susceptance_ms,reactance_ohm,impedance_ohm,\n"
+     "type,capacitance_pf,inductance_nh; also the grid of\n"
+     "--touchstone",
+     &read_sweep},
+    {"--touchstone", "FILE",
+     "write the network's S-parameters as Touchstone to\n"
+     "FILE: .s1p a one-port to ground, .s2p a shunt\n"
+     "element across a through line (- a one-port on\n"
+     "standard output), at the --sweep frequencies or else\n"
+     "201 log-spaced from FREQ/10 to 30 FREQ",
+     &read_touchstone_file},
+    {"--z0", "OHMS",
+     "the reference impedance of --touchstone and --smith\n"
+     "(default 50)",
+     &read_z0},
+    {"--spice", "FILE",
+     "write the network as the SPICE subcircuit\n"
+     "VELTRANE_LC between nodes p and n to FILE (- for\n"
+     "standard output)",
+     &read_output_file<&Options::spice>},
+    {"--design", "TARGET",
+     "find the parts for TARGET instead: fres=VALUE (GHz),\n"
+     "or fo=, 2fo=, 3fo= with a value in pF (the network\n"
+     "acts there as a capacitor) or nH (as an inductor);\n"
+     "? for LP, CP or both marks the part(s) to find; a\n"
+     "table of the exact part and the candidates, or with\n"
+     "--json one object (see the man page)",
+     &read_design},
+    {"--series", "E24",
+     "the standard values of the candidates: E6, E12,\n"
+     "E24 (the default), E48, E96 or E192",
+     &read_e_series},
+};
+
+// Pairs of options that cannot be given together: CLI11 refuses them,
+// naming both. The design is of the lossless network and answers with its
+// own table; one tolerance for both parts leaves none to give apart.
+struct Exclusion {
+  const char* option;
+  const char* other;
+};
+constexpr Exclusion kExclusions[] = {
+    {"--design", "--chart"},        {"--design", "--sweep"},         {"--design", "--touchstone"},
+    {"--design", "--spice"},        {"--design", "--csv"},           {"--design", "--smith"},
+    {"--design", "--ql"},           {"--design", "--qc"},            {"--sweep", "--json"},
+    {"--tolerance", "--tolerance-lp"}, {"--tolerance", "--tolerance-cp"}, {"--csv", "FREQ"},
+};
+
+// Options that need another: CLI11 refuses one without it.
+constexpr Exclusion kNeeds[] = {
+    {"--series", "--design"}, {"--chart", "FREQ"}, {"--design", "FREQ"}, {"--smith", "FREQ"},
+};
 
 // The outputs that can take standard output with "-".
 struct FileOutput {
@@ -221,33 +341,87 @@ bool to_stdout(const Options& o, const FileOutput& output) {
   return (o.*output.file).has_value() && *(o.*output.file) == "-";
 }
 
+// The three texts, in the order they are given.
+struct TextArgument {
+  const char* name;
+  const char* help;
+};
+constexpr TextArgument kTextArguments[] = {
+    {"FREQ", "the fundamental frequency in GHz, or 1900MHz"},
+    {"LP", "the inductance in nH, or 3300pH, 3n3"},
+    {"CP", "the capacitance in pF, or 2200fF, 2p2"},
+};
+static_assert(std::size(kTextArguments) == kInputFields.size(), "one argument per input field");
+using Texts = std::array<std::string, std::size(kTextArguments)>;
+constexpr std::size_t kAllTexts = std::size(kTextArguments);
+constexpr std::size_t kNetworkTexts = kAllTexts - 1;  // LP CP, without FREQ
+
+// "FREQ LP CP", or from `first` on: "LP CP".
+std::string text_names(std::size_t first = 0) {
+  std::string names;
+  for (std::size_t i = first; i < kAllTexts; ++i) {
+    if (!names.empty()) names += ' ';
+    names += kTextArguments[i].name;
+  }
+  return names;
+}
+
+std::string expected_texts() {
+  return "expected " + count_word(kAllTexts) + " texts " + text_names() + ", or none to read lines";
+}
+
+// The output that takes standard output in place of the table: the one
+// given "-" ("--chart -"), else the sweep's CSV; empty when the table is shown.
+std::string table_replaced_by(const Options& o) {
+  for (const FileOutput& output : kFileOutputs) {
+    if (to_stdout(o, output)) return std::string(output.option) + " -";
+  }
+  return o.sweep ? "--sweep" : "";
+}
+
+// Options that would be given and not used: usage errors naming both.
+void check_unused(const Options& o, const std::string& tolerance_option) {
+  // A tolerance is shown by the table, the JSON, the chart and the design.
+  const std::string replaced_by = table_replaced_by(o);
+  if (!tolerance_option.empty() && !o.design && !o.chart && !replaced_by.empty()) {
+    throw CLI::ValidationError(tolerance_option + " is not used with " + replaced_by +
+                               ", which writes to standard output instead of the table");
+  }
+  // The sweep's grid is used by its CSV, --touchstone and --smith.
+  if (o.sweep && !o.touchstone && !o.smith) {
+    for (const FileOutput& output : kFileOutputs) {
+      if (!to_stdout(o, output)) continue;
+      throw CLI::ValidationError(std::string("--sweep writes its CSV to standard output, which ") +
+                                 output.option + " - takes; give " + output.option + " a file name");
+    }
+  }
+}
+
 // The usage errors of the texts and the outputs together.
-void check_combination(const Options& o, std::size_t texts) {
+void check_combination(const Options& o, std::size_t texts, const std::string& tolerance_option) {
   const bool network_only = o.sweep || o.touchstone || o.spice;
   if (texts == 0 && network_only) {
     const char* option = o.sweep ? "--sweep" : o.touchstone ? "--touchstone" : "--spice";
-    throw CLI::ValidationError(std::string(option) + " needs the texts LP CP, or FREQ LP CP");
+    throw CLI::ValidationError(std::string(option) + " needs the texts " + text_names(1) + ", or " +
+                               text_names());
   }
-  if (texts == 2 && !network_only) {
-    throw CLI::ValidationError("expected three texts FREQ LP CP, or none to read lines");
-  }
-  if (texts == 2) {
+  if (texts == kNetworkTexts && !network_only) throw CLI::ValidationError(expected_texts());
+  if (texts == kNetworkTexts) {
     // What needs a calculation at FREQ.
     const bool lossy = !o.quality.lossless();
     const char* needs_frequency = o.chart                    ? "--chart"
                                   : o.smith                  ? "--smith"
                                   : o.json                   ? "--json"
-                                  : o.tolerance              ? "--tolerance"
+                                  : o.tolerance              ? tolerance_option.c_str()
                                   : o.touchstone && !o.sweep ? "--touchstone without --sweep"
                                   : o.spice && lossy         ? "--spice with --ql or --qc"
                                                              : nullptr;
     if (needs_frequency) {
-      throw CLI::ValidationError(std::string(needs_frequency) + " needs the three texts FREQ LP CP");
+      throw CLI::ValidationError(std::string(needs_frequency) + " needs the " + count_word(kAllTexts) +
+                                 " texts " + text_names());
     }
   }
-  if (texts != 0 && texts != 2 && texts != 3) {
-    throw CLI::ValidationError("expected three texts FREQ LP CP, or none to read lines");
-  }
+  if (texts != 0 && texts != kNetworkTexts && texts != kAllTexts) throw CLI::ValidationError(expected_texts());
   const FileOutput* first = nullptr;
   for (const FileOutput& output : kFileOutputs) {
     if (!to_stdout(o, output)) continue;
@@ -263,170 +437,59 @@ void check_combination(const Options& o, std::size_t texts) {
   }
 }
 
-// The three texts, in the order they are given.
-struct TextArgument {
-  const char* name;
-  const char* help;
-};
-constexpr TextArgument kTextArguments[] = {
-    {"FREQ", "the fundamental frequency in GHz, or 1900MHz"},
-    {"LP", "the inductance in nH, or 3300pH, 3n3"},
-    {"CP", "the capacitance in pF, or 2200fF, 2p2"},
-};
-static_assert(std::size(kTextArguments) == kInputFields.size(), "one argument per input field");
-using Texts = std::array<std::string, std::size(kTextArguments)>;
+void declare_value_option(CLI::App& app, Options& o, const ValueOption& option) {
+  const ReadOption read = option.read;
+  app.add_option(option.name)
+      ->description(option.help)
+      ->type_name(option.value_name)
+      ->each([&o, read](const std::string& text) {
+        std::string refused = read(o, text);
+        if (!refused.empty()) throw CLI::ValidationError(std::move(refused));
+      })
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
 
-// Every option of veltrane-calc: its names, its help text, its check, and
-// where its value goes. The positionals fill `texts`.
+// Every option of veltrane-calc: the flags, the options of kValueOptions in
+// their order, the texts, and the rules between them.
 void declare_options(CLI::App& app, Options& o, Texts& texts) {
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version", std::string("veltrane-calc ") + std::string(kVersionText),
                        "show the version and exit");
-
-  CLI::Option* json = app.add_flag(
-      "--json", o.json,
-      "one JSON object per calculation: fo_txt, fo2_txt,\n"
-      "fo3_txt, Fres_txt, eff_txt, LC_txt, eff2_txt, LC2_txt,\n"
-      "eff3_txt, LC3_txt (null when not produced), error\n"
-      "(null or the message), then the numbers: inputs,\n"
-      "resonance_ghz and harmonics (see the man page)");
-  app.add_option_function<std::string>(
-         "--tolerance", [&o](const std::string& t) { o.tolerance = read_tolerance(t); },
-         "Lp within ±LPCT %, Cp within ±CPCT % (one PCT for\n"
-         "both; each from 0 to below 100, a % may follow): for\n"
-         "each harmonic, whether its verdict holds over the\n"
-         "whole range (and the range of its value) or may flip\n"
-         "(and the range of the resonance); one line per\n"
-         "harmonic after the table, three more columns per\n"
-         "line, or JSON members")
-      ->type_name("PCT[,PCT]")
-      ->check(tolerance_check())
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* chart =
-      app.add_option_function<std::string>(
-             "--chart", [&o](const std::string& file) { o.chart = file; },
-             "write the reactance chart of the calculation as SVG\n"
-             "to FILE (- for standard output, instead of the table)")
-          ->type_name("FILE")
-          ->check(output_file_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* smith =
-      app.add_option_function<std::string>(
-             "--smith", [&o](const std::string& file) { o.smith = file; },
-             "write the Smith chart of the calculation as SVG to\n"
-             "FILE (- for standard output, instead of the table):\n"
-             "the reflection coefficient to --z0 at the --sweep\n"
-             "frequencies or else 201 log-spaced from FREQ/10 to\n"
-             "30 FREQ, marked at Fo, 2 Fo, 3 Fo and the resonance")
-          ->type_name("FILE")
-          ->check(output_file_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* ql = app.add_option_function<std::string>(
-         "--ql", [&o](const std::string& q) { o.quality.inductor = read_quality_factor(q); },
-         "the inductor's quality factor, constant over frequency:\n"
-         "Lp in series with wL/QL (without it, lossless)")
-      ->type_name("Q")
-      ->check(quality_check())
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* qc = app.add_option_function<std::string>(
-         "--qc", [&o](const std::string& q) { o.quality.capacitor = read_quality_factor(q); },
-         "the capacitor's quality factor, constant over frequency:\n"
-         "Cp in series with 1/(wC QC) (without it, lossless).\n"
-         "With --ql or --qc the texts, the JSON, the charts and\n"
-         "the exports are those of the lossy network")
-      ->type_name("Q")
-      ->check(quality_check())
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* sweep =
-      app.add_option_function<std::string>(
-             "--sweep", [&o](const std::string& range) { o.sweep = read_frequency_grid(range); },
-             "write CSV instead of the table: the network (LP, CP)\n"
-             "at POINTS log-spaced frequencies from FROM to TO (in\n"
-             "GHz, or with a unit: 900MHz:2.7G:50), with the header\n"
-             "freq_ghz,susceptance_ms,reactance_ohm,impedance_ohm,\n"
-             "type,capacitance_pf,inductance_nh; also the grid of\n"
-             "--touchstone")
-          ->type_name("FROM:TO:POINTS")
-          ->check(sweep_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* touchstone =
-      app.add_option_function<std::string>(
-             "--touchstone", [&o](const std::string& file) { o.touchstone = file; },
-             "write the network's S-parameters as Touchstone to\n"
-             "FILE: .s1p a one-port to ground, .s2p a shunt\n"
-             "element across a through line (- a one-port on\n"
-             "standard output), at the --sweep frequencies or else\n"
-             "201 log-spaced from FREQ/10 to 30 FREQ")
-          ->type_name("FILE")
-          ->check(touchstone_file_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* z0 =
-      app.add_option_function<std::string>(
-             "--z0", [&o](const std::string& ohms) { o.z0_ohm = *read_double(ohms); },
-             "the reference impedance of --touchstone and --smith\n"
-             "(default 50)")
-          ->type_name("OHMS")
-          ->check(reference_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* spice = app.add_option_function<std::string>(
-         "--spice", [&o](const std::string& file) { o.spice = file; },
-         "write the network as the SPICE subcircuit\n"
-         "VELTRANE_LC between nodes p and n to FILE (- for\n"
-         "standard output)")
-      ->type_name("FILE")
-      ->check(output_file_check())
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-
-  CLI::Option* csv = app.add_flag(
-      "--csv", o.csv,
-      "read the lines of standard input as CSV, as a spreadsheet\n"
-      "writes it: fields separated by commas, or by semicolons\n"
-      "when a line holds one; a field in double quotes may\n"
-      "hold either (\"1,9\" is 1.9); a first line with no number\n"
-      "in any field is a header and is skipped");
-
-  CLI::Option* design =
-      app.add_option_function<std::string>(
-             "--design", [&o](const std::string& t) { o.design = read_target(t).target; },
-             "find the parts for TARGET instead: fres=VALUE (GHz),\n"
-             "or fo=, 2fo=, 3fo= with a value in pF (the network\n"
-             "acts there as a capacitor) or nH (as an inductor);\n"
-             "? for LP, CP or both marks the part(s) to find; a\n"
-             "table of the exact part and the candidates, or with\n"
-             "--json one object (see the man page)")
-          ->type_name("TARGET")
-          ->check(target_check())
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option_function<std::string>(
-         "--series", [&o](const std::string& t) { o.series = *read_series(t); },
-         "the standard values of the candidates: E6, E12,\n"
-         "E24 (the default), E48, E96 or E192")
-      ->type_name("E24")
-      ->check(series_check())
-      ->needs(design)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  // The design is of the lossless network, and answers with its own table.
-  for (CLI::Option* other : {chart, sweep, touchstone, spice, csv, smith, ql, qc}) design->excludes(other);
+  app.add_flag("--json", o.json,
+               "one JSON object per calculation: fo_txt, fo2_txt,\n"
+               "fo3_txt, Fres_txt, eff_txt, LC_txt, eff2_txt, LC2_txt,\n"
+               "eff3_txt, LC3_txt (null when not produced), error\n"
+               "(null or the message), then the numbers: inputs,\n"
+               "resonance_ghz and harmonics (see the man page)");
+  app.add_flag("--csv", o.csv,
+               "read the lines of standard input as CSV, as a spreadsheet\n"
+               "writes it: fields separated by commas, or by semicolons\n"
+               "when a line holds one; a field in double quotes may\n"
+               "hold either (\"1,9\" is 1.9); a first line with no number\n"
+               "in any field is a header and is skipped");
+  for (const ValueOption& option : kValueOptions) declare_value_option(app, o, option);
 
   std::vector<CLI::Option*> positionals;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     positionals.push_back(app.add_option(kTextArguments[i].name, texts[i], kTextArguments[i].help));
     positionals.back()->type_name("");
   }
-  chart->needs(positionals.front());
-  design->needs(positionals.front());
-  smith->needs(positionals.front());
-  sweep->excludes(json);
-  csv->excludes(positionals.front());
+  for (const Exclusion& e : kExclusions) app.get_option(e.option)->excludes(app.get_option(e.other));
+  for (const Exclusion& n : kNeeds) app.get_option(n.option)->needs(app.get_option(n.other));
 
   // Checks of the whole command line, once every argument is known.
-  app.callback([positionals, z0, &o, &texts] {
-    if (z0->count() > 0 && !o.touchstone && !o.smith) {
+  app.callback([&app, positionals, &o, &texts] {
+    if (app.count("--z0") > 0 && !o.touchstone && !o.smith) {
       throw CLI::ValidationError("--z0 requires --touchstone or --smith");
     }
     std::size_t given = 0;
     for (const CLI::Option* text : positionals) given += text->count();
-    check_combination(o, given);
+    std::string tolerance_option;  // the one given, for messages
+    for (const char* name : {"--tolerance", "--tolerance-lp", "--tolerance-cp"}) {
+      if (app.count(name) > 0) tolerance_option = name;
+    }
+    check_combination(o, given, tolerance_option);
+    check_unused(o, tolerance_option);
     o.texts.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(given));
   });
 }
@@ -435,9 +498,11 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
 
 std::optional<TouchstoneForm> touchstone_form(std::string_view file) {
   if (file == "-") return TouchstoneForm::one_port;
-  const auto ends_with = [file](std::string_view extension) {
-    if (file.size() <= extension.size()) return false;
-    const std::string_view end = file.substr(file.size() - extension.size());
+  // The name without its folder: an extension alone would name a hidden file.
+  const std::string_view name = file.substr(file.find_last_of("/\\") + 1);
+  const auto ends_with = [name](std::string_view extension) {
+    if (name.size() <= extension.size()) return false;
+    const std::string_view end = name.substr(name.size() - extension.size());
     for (std::size_t i = 0; i < end.size(); ++i) {
       const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
       if (c != extension[i]) return false;

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "veltrane/analysis.h"
+#include "veltrane/calculate.h"
 #include "veltrane/design.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
 
 namespace veltrane::cli {
+
+// veltrane-calc's exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitInvalidOperation = 1;  // a calculation or a design failed; the message says why
+inline constexpr int kExitUsage = 2;             // a usage error, or output that cannot be written
 
 struct Options {
   bool json = false;
@@ -29,7 +35,7 @@ struct Options {
   ESeries series = ESeries::E24;
   std::vector<std::string> texts;  // FREQ LP CP, LP CP (for the sweep and the exports), or none
 
-  bool has_frequency() const noexcept { return texts.size() == 3; }
+  bool has_frequency() const noexcept { return texts.size() == kInputFields.size(); }
 };
 
 // What the command line asks for: `options` to calculate with, or, when
@@ -50,7 +56,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 
 // The form a --touchstone file name asks for: by its extension (.s1p or
-// .s2p, any case), a one-port for "-"; empty for any other name.
+// .s2p, any case) after a name of at least one character, a one-port for
+// "-"; empty for any other name (".s1p", "out/.s2p": a hidden file).
 std::optional<TouchstoneForm> touchstone_form(std::string_view file);
 
 }  // namespace veltrane::cli

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 
 #include "veltrane/details.h"
 #include "veltrane/texts.h"
@@ -34,10 +36,19 @@ void append_json_range(std::string& out, const std::optional<ValueRange>& range)
   out += ']';
 }
 
+void append_json_text(std::string& out, std::optional<std::string_view> text) {
+  if (text) {
+    append_json_string(out, *text);
+  } else {
+    out += "null";
+  }
+}
+
 void append_tolerance_json(std::string& out, const Tolerance& tolerance) {
-  out += "{\"lp_pct\":";
+  out += '{';
+  append_json_member(out, "lp_pct");
   append_json_number(out, tolerance.lp_percent);
-  out += ",\"cp_pct\":";
+  append_json_member(out, "cp_pct");
   append_json_number(out, tolerance.cp_percent);
   out += '}';
 }
@@ -66,85 +77,69 @@ const std::string& text_at(const DisplayTexts& texts, std::size_t index) {
   return texts.*kDisplayOrder[index].text;
 }
 
-// Member names are the program's own identifiers: nothing to escape.
-void append_member_name(std::string& out, std::string_view name) {
-  out += '"';
-  out += name;
-  out += "\":";
-}
-
 constexpr std::size_t kCaptionWidth = 20;
 constexpr std::size_t kColumnWidth = 12;
 
 // The members of the ten texts, separated by commas.
 void append_text_member_list(std::string& out, const DisplayTexts& texts) {
   for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
-    if (i > 0) out += ',';
-    append_member_name(out, kDisplayOrder[i].name);
-    if (is_produced(texts, i)) {
-      append_json_string(out, text_at(texts, i));
-    } else {
-      out += "null";
-    }
+    append_json_member(out, kDisplayOrder[i].name);
+    append_json_text(out, is_produced(texts, i) ? std::optional<std::string_view>(text_at(texts, i))
+                                                : std::nullopt);
   }
 }
 
 // The members of the ten texts and "error" (null when `error` is), without
 // the closing brace.
-void append_text_members(std::string& out, const DisplayTexts& texts, const std::string_view* error) {
+void append_text_members(std::string& out, const DisplayTexts& texts, std::optional<std::string_view> error) {
   out += '{';
   append_text_member_list(out, texts);
-  out += ',';
-  append_member_name(out, "error");
-  if (error) {
-    append_json_string(out, *error);
-  } else {
-    out += "null";
-  }
+  append_json_member(out, "error");
+  append_json_text(out, error);
 }
 
-const std::string_view* error_of(const DisplayTexts& texts, const std::string_view& message) {
-  return texts.complete() ? nullptr : &message;
+std::optional<std::string_view> error_of(const DisplayTexts& texts) {
+  if (texts.complete()) return std::nullopt;
+  return texts.message;
 }
 
+
+std::optional<std::string_view> kind_text(const std::optional<ReactanceKind>& kind,
+                                          std::string_view (*text)(ReactanceKind) noexcept) {
+  if (!kind) return std::nullopt;
+  return text(*kind);
+}
 
 void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tolerance) {
-  out += "{\"n\":";
-  out += static_cast<char>('0' + h.n);
-  out += ",\"freq_ghz\":";
+  out += '{';
+  append_json_member(out, "n");
+  append_json_number(out, h.n);
+  append_json_member(out, "freq_ghz");
   append_json_number(out, h.freq_ghz);
-  out += ",\"type\":";
-  if (h.kind) {
-    append_json_string(out, kind_name(*h.kind));
-  } else {
-    out += "null";
-  }
-  out += ",\"value\":";
+  append_json_member(out, "type");
+  append_json_text(out, kind_text(h.kind, kind_name));
+  append_json_member(out, "value");
   append_json_number(out, h.value);
-  out += ",\"unit\":";
-  if (h.kind) {
-    append_json_string(out, kind_unit(*h.kind));
-  } else {
-    out += "null";
-  }
-  out += ",\"reactance_ohm\":";
+  append_json_member(out, "unit");
+  append_json_text(out, kind_text(h.kind, kind_unit));
+  append_json_member(out, "reactance_ohm");
   append_json_number(out, h.reactance_ohm);
-  out += ",\"susceptance_ms\":";
+  append_json_member(out, "susceptance_ms");
   append_json_number(out, h.susceptance_ms);
-  out += ",\"ratio_to_resonance\":";
+  append_json_member(out, "ratio_to_resonance");
   append_json_number(out, h.ratio_to_resonance);
-  out += ",\"resistance_ohm\":";
+  append_json_member(out, "resistance_ohm");
   append_json_number(out, h.resistance_ohm);
-  out += ",\"impedance_ohm\":";
+  append_json_member(out, "impedance_ohm");
   append_json_number(out, h.impedance_ohm);
-  out += ",\"phase_deg\":";
+  append_json_member(out, "phase_deg");
   append_json_number(out, h.phase_deg);
-  out += ",\"parallel_resistance_ohm\":";
+  append_json_member(out, "parallel_resistance_ohm");
   append_json_number(out, h.parallel_resistance_ohm);
   if (with_tolerance) {
-    out += ",\"verdict\":";
+    append_json_member(out, "verdict");
     out += verdict_json(h.verdict);
-    out += ",\"value_range\":";
+    append_json_member(out, "value_range");
     append_json_range(out, h.value_range);
   }
   out += '}';
@@ -154,42 +149,47 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
 
 namespace {
 
+// The member of each input field in "inputs", in the order of kInputFields.
+constexpr std::string_view kInputMembers[] = {"freq_ghz", "lp_nh", "cp_pf"};
+static_assert(std::size(kInputMembers) == kInputFields.size(), "one member per input field");
+
 // The members after "error": the inputs, the resonance and the harmonics,
 // then the closing brace and the line end.
 void append_number_members(std::string& out, const Numbers& numbers) {
   const InputReading* reading = numbers.reading;
   const NetworkAnalysis* analysis = numbers.analysis;
-  const auto input = [&](Quantity quantity) {
-    const std::size_t i = input_index(quantity);
+  const auto input = [&](std::size_t i) {
     return reading && reading->was_read(i) ? std::optional<double>(reading->inputs.*kInputFields[i].member)
                                            : std::nullopt;
   };
-  out += ",\"inputs\":{\"freq_ghz\":";
-  append_json_number(out, input(Quantity::frequency));
-  out += ",\"lp_nh\":";
-  append_json_number(out, input(Quantity::inductance));
-  out += ",\"cp_pf\":";
-  append_json_number(out, input(Quantity::capacitance));
-  out += "},\"resonance_ghz\":";
+  append_json_member(out, "inputs");
+  out += '{';
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    append_json_member(out, kInputMembers[i]);
+    append_json_number(out, input(i));
+  }
+  out += '}';
+  append_json_member(out, "resonance_ghz");
   append_json_number(out, analysis ? analysis->resonance_ghz : std::nullopt);
   // The resonance of the lossy network; null without losses.
   const LossyResonance* lossy =
       analysis && analysis->lossy_resonance ? &*analysis->lossy_resonance : nullptr;
-  out += ",\"zero_phase_ghz\":";
+  append_json_member(out, "zero_phase_ghz");
   append_json_number(out, lossy ? std::optional<double>(lossy->zero_phase_ghz) : std::nullopt);
-  out += ",\"loaded_q\":";
+  append_json_member(out, "loaded_q");
   append_json_number(out, lossy ? lossy->loaded_q : std::nullopt);
-  out += ",\"bandwidth_ghz\":";
+  append_json_member(out, "bandwidth_ghz");
   append_json_number(out, lossy ? lossy->bandwidth_ghz : std::nullopt);
   const bool with_tolerance = analysis && analysis->tolerance;
   if (with_tolerance) {
-    out += ",\"tolerance\":";
+    append_json_member(out, "tolerance");
     append_tolerance_json(out, *analysis->tolerance);
-    out += ",\"resonance_range_ghz\":";
+    append_json_member(out, "resonance_range_ghz");
     append_json_range(out, analysis->resonance_range);
   }
-  out += ",\"harmonics\":[";
-  for (std::size_t n = 0; n < 3; ++n) {
+  append_json_member(out, "harmonics");
+  out += '[';
+  for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
     if (n > 0) out += ',';
     if (analysis) {
       append_harmonic(out, analysis->harmonics[n], with_tolerance);
@@ -198,7 +198,7 @@ void append_number_members(std::string& out, const Numbers& numbers) {
     // Not analysed: only the frequency, when it was read.
     HarmonicAnalysis h;
     h.n = static_cast<int>(n) + 1;
-    if (input(Quantity::frequency)) {
+    if (input(input_index(Quantity::frequency))) {
       const double gn = reading->inputs.freq * static_cast<double>(n + 1);
       if (std::isfinite(gn)) h.freq_ghz = gn;
     }
@@ -216,17 +216,18 @@ void append_text_object(std::string& out, const DisplayTexts& texts) {
 }
 
 void append_json(std::string& out, const DisplayTexts& texts, const Numbers& numbers) {
-  const std::string_view message = texts.message;
-  append_text_members(out, texts, error_of(texts, message));
+  append_text_members(out, texts, error_of(texts));
   append_number_members(out, numbers);
 }
 
 void append_json_refused(std::string& out, std::string_view message) {
-  append_text_members(out, DisplayTexts{}, &message);
+  append_text_members(out, DisplayTexts{}, message);
   append_number_members(out, Numbers{});
 }
 
 void append_tolerance_lines(std::string& out, const NetworkAnalysis& a) {
+  if (!a.tolerance) return;
+  out += "Tolerance: " + tolerance_as_read(*a.tolerance) + '\n';
   for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
     const std::string text = tolerance_text(a, n);
     if (text.empty()) continue;
@@ -278,6 +279,12 @@ void append_table(std::string& out, const DisplayTexts& texts) {
   append_padded(out, "Resonant Freq (GHz)", kCaptionWidth, false);
   append_padded(out, is_produced(texts, 3) ? text_at(texts, 3) : "", kColumnWidth, true);
   out += '\n';
+}
+
+std::string count_word(std::size_t count) {
+  constexpr std::string_view kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  static_assert(std::size(kWords) > kInputFields.size(), "a word for the count of input fields");
+  return count < std::size(kWords) ? std::string(kWords[count]) : std::to_string(count);
 }
 
 void append_printable(std::string& out, std::string_view text) {

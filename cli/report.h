@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veltrane/analysis.h"
@@ -34,7 +35,8 @@ void append_tab_separated(std::string& out, const DisplayTexts& texts);
 // Appends the texts as an aligned table with the window's captions.
 void append_table(std::string& out, const DisplayTexts& texts);
 
-// Appends one line per computed harmonic, "2 Fo   " and its tolerance_text.
+// With a tolerance, appends the tolerance as read ("Tolerance: Lp ±5 %, Cp
+// ±5 %"), then one line per computed harmonic, "2 Fo   " and its tolerance_text.
 void append_tolerance_lines(std::string& out, const NetworkAnalysis& analysis);
 
 // Appends a tab and the tolerance_text of each harmonic, before the line end
@@ -44,6 +46,9 @@ void append_tolerance_columns(std::string& out, const NetworkAnalysis* analysis)
 // Appends a number in its shortest round-trip form, or null for one not
 // given or not finite.
 void append_json_number(std::string& out, std::optional<double> v);
+
+// Appends a text as a JSON string, or null when there is none.
+void append_json_text(std::string& out, std::optional<std::string_view> text);
 
 // Appends [min, max], or null.
 void append_json_range(std::string& out, const std::optional<ValueRange>& range);
@@ -60,6 +65,9 @@ std::string_view verdict_json(Verdict verdict);
 
 // Appends `text` padded with blanks to `width`, on the left when `right`.
 void append_padded(std::string& out, std::string_view text, std::size_t width, bool right);
+
+// A count as a word: "one", "two", "three", ... up to "nine"; digits above.
+std::string count_word(std::size_t count);
 
 // Appends `text` with every byte outside printable ASCII replaced by '?'.
 void append_printable(std::string& out, std::string_view text);

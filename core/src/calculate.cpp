@@ -86,7 +86,7 @@ std::string enter_number(std::size_t field) {
 // Typed text as a message shows it: as much of it as a message line holds,
 // control characters as \xNN.
 std::string shown(std::string_view text) {
-  constexpr std::size_t kQuotedBytes = 48;
+  constexpr std::size_t kQuotedBytes = kQuotedTextBytes;
   std::string s;
   std::size_t size = text.size();
   if (size > kQuotedBytes) {

@@ -27,6 +27,12 @@ bool is_valid_tolerance(const Tolerance& tolerance) noexcept;
 // not valid.
 std::optional<Tolerance> read_tolerance(std::string_view text) noexcept;
 
+// Reads one part's tolerance percentage as a field reads a number, with
+// optional blanks and an optional '%' after it: "5", "5 %", "0,5" (0.5, a
+// decimal comma), "5,10" (5.1). Empty when the text holds no number, anything
+// else, or a percentage that is not from 0 to below 100.
+std::optional<double> read_tolerance_percent(std::string_view text) noexcept;
+
 struct ValueRange {
   double min = 0;
   double max = 0;

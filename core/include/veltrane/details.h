@@ -43,6 +43,12 @@ Details details_texts(const NetworkAnalysis& analysis);
 inline constexpr std::string_view kToleranceRule =
     "give PCT or LPCT,CPCT, each from 0 to below 100";
 
+// What one part's tolerance percentage must look like, as a refusal says it.
+inline constexpr std::string_view kTolerancePercentRule = "give a percentage from 0 to below 100";
+
+// A tolerance as read, for a line that states it: "Lp ±0.5 %, Cp ±0.5 %".
+std::string tolerance_as_read(const Tolerance& tolerance);
+
 // How a tolerance as typed was read, for a field that shows it: "Lp ±5 %,
 // Cp ±10 %"; empty for a text of blanks only (no tolerance); for any other
 // text that read_tolerance refuses, the rule with the text quoted:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 #include "veltrane/network.h"
 
 namespace veltrane {
+
+// How many bytes of a typed text a message quotes at most.
+inline constexpr std::size_t kQuotedTextBytes = 48;
 
 // The captions of the three harmonics, Fo first.
 inline constexpr std::array<std::string_view, 3> kHarmonicCaptions{"Fo", "2 Fo", "3 Fo"};
@@ -65,6 +69,10 @@ std::string results_text(const InputTexts& typed, const DisplayTexts& texts,
 // Appends `text` as a JSON string, quotes included: '"' and '\\' escaped,
 // control bytes as \u00XX; every other byte as it is.
 void append_json_string(std::string& out, std::string_view text);
+
+// Appends a JSON object member's name and its colon ("name":), after a comma
+// unless it is the object's first member (`out` ends with '{').
+void append_json_member(std::string& out, std::string_view name);
 
 // Appends `text` for XML character data or an attribute value: & < > "
 // escaped, control bytes (not allowed in XML 1.0) as blanks.

@@ -16,6 +16,16 @@ bool is_blank(std::string_view text) {
 
 }  // namespace
 
+std::string tolerance_as_read(const Tolerance& tolerance) {
+  std::string s = "Lp ";
+  s += kPlusMinus;
+  s += number_with_unit(tolerance.lp_percent, "%");
+  s += ", Cp ";
+  s += kPlusMinus;
+  s += number_with_unit(tolerance.cp_percent, "%");
+  return s;
+}
+
 std::string tolerance_reading_text(std::string_view typed) {
   if (is_blank(typed)) return {};
   const std::optional<Tolerance> tolerance = read_tolerance(typed);
@@ -27,13 +37,7 @@ std::string tolerance_reading_text(std::string_view typed) {
     s += '\'';
     return s;
   }
-  std::string s = "Lp ";
-  s += kPlusMinus;
-  s += number_with_unit(tolerance->lp_percent, "%");
-  s += ", Cp ";
-  s += kPlusMinus;
-  s += number_with_unit(tolerance->cp_percent, "%");
-  return s;
+  return tolerance_as_read(*tolerance);
 }
 
 CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance) {

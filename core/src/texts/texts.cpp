@@ -164,6 +164,12 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_json_member(std::string& out, std::string_view name) {
+  if (!out.empty() && out.back() != '{') out += ',';
+  append_json_string(out, name);
+  out += ':';
+}
+
 void append_xml_text(std::string& out, std::string_view text) {
   for (const char ch : text) {
     switch (ch) {

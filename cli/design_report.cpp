@@ -144,12 +144,7 @@ void append_design_json(std::string& out, const DesignReport& report) {
     append_tolerance_json(out, *report.tolerance);
   }
   append_json_member(out, "exact");
-  out += '{';
-  append_json_member(out, "lp_nh");
-  append_json_number(out, r.exact_Lp);
-  append_json_member(out, "cp_pf");
-  append_json_number(out, r.exact_Cp);
-  out += '}';
+  append_json_parts(out, {"lp_nh", r.exact_Lp}, {"cp_pf", r.exact_Cp});
   append_json_member(out, "candidates");
   out += '[';
   for (std::size_t i = 0; i < r.candidates.size(); ++i) {

@@ -44,13 +44,17 @@ void append_json_text(std::string& out, std::optional<std::string_view> text) {
   }
 }
 
-void append_tolerance_json(std::string& out, const Tolerance& tolerance) {
+void append_json_parts(std::string& out, const JsonNumber& lp, const JsonNumber& cp) {
   out += '{';
-  append_json_member(out, "lp_pct");
-  append_json_number(out, tolerance.lp_percent);
-  append_json_member(out, "cp_pct");
-  append_json_number(out, tolerance.cp_percent);
+  for (const JsonNumber* part : {&lp, &cp}) {
+    append_json_member(out, part->name);
+    append_json_number(out, part->value);
+  }
   out += '}';
+}
+
+void append_tolerance_json(std::string& out, const Tolerance& tolerance) {
+  append_json_parts(out, {"lp_pct", tolerance.lp_percent}, {"cp_pct", tolerance.cp_percent});
 }
 
 std::string_view verdict_json(Verdict verdict) {
@@ -110,6 +114,21 @@ std::optional<std::string_view> kind_text(const std::optional<ReactanceKind>& ki
   return text(*kind);
 }
 
+// The numbers of a harmonic after its value and unit, in their order.
+struct HarmonicNumber {
+  std::string_view name;
+  std::optional<double> HarmonicAnalysis::*value;
+};
+constexpr HarmonicNumber kHarmonicNumbers[] = {
+    {"reactance_ohm", &HarmonicAnalysis::reactance_ohm},
+    {"susceptance_ms", &HarmonicAnalysis::susceptance_ms},
+    {"ratio_to_resonance", &HarmonicAnalysis::ratio_to_resonance},
+    {"resistance_ohm", &HarmonicAnalysis::resistance_ohm},
+    {"impedance_ohm", &HarmonicAnalysis::impedance_ohm},
+    {"phase_deg", &HarmonicAnalysis::phase_deg},
+    {"parallel_resistance_ohm", &HarmonicAnalysis::parallel_resistance_ohm},
+};
+
 void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tolerance) {
   out += '{';
   append_json_member(out, "n");
@@ -122,20 +141,10 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
   append_json_number(out, h.value);
   append_json_member(out, "unit");
   append_json_text(out, kind_text(h.kind, kind_unit));
-  append_json_member(out, "reactance_ohm");
-  append_json_number(out, h.reactance_ohm);
-  append_json_member(out, "susceptance_ms");
-  append_json_number(out, h.susceptance_ms);
-  append_json_member(out, "ratio_to_resonance");
-  append_json_number(out, h.ratio_to_resonance);
-  append_json_member(out, "resistance_ohm");
-  append_json_number(out, h.resistance_ohm);
-  append_json_member(out, "impedance_ohm");
-  append_json_number(out, h.impedance_ohm);
-  append_json_member(out, "phase_deg");
-  append_json_number(out, h.phase_deg);
-  append_json_member(out, "parallel_resistance_ohm");
-  append_json_number(out, h.parallel_resistance_ohm);
+  for (const HarmonicNumber& number : kHarmonicNumbers) {
+    append_json_member(out, number.name);
+    append_json_number(out, h.*number.value);
+  }
   if (with_tolerance) {
     append_json_member(out, "verdict");
     out += verdict_json(h.verdict);

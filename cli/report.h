@@ -57,6 +57,15 @@ void append_json_range(std::string& out, const std::optional<ValueRange>& range)
 // each null when not produced.
 void append_text_object(std::string& out, const DisplayTexts& texts);
 
+// A named number of a JSON object.
+struct JsonNumber {
+  std::string_view name;
+  std::optional<double> value;
+};
+
+// Appends an object of the two parts' numbers: {"lp_nh":3.3,"cp_pf":2.2}.
+void append_json_parts(std::string& out, const JsonNumber& lp, const JsonNumber& cp);
+
 // Appends a tolerance as {"lp_pct":…,"cp_pct":…}.
 void append_tolerance_json(std::string& out, const Tolerance& tolerance);
 

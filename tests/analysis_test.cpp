@@ -272,5 +272,42 @@ TEST_P(ToleranceTexts, ReadAsTyped) {
 INSTANTIATE_TEST_SUITE_P(ReadTolerance, ToleranceTexts, testing::ValuesIn(kToleranceTexts),
                          RowName());
 
+// One part's percentage is read as a field reads a number: a decimal comma
+// is a decimal point, so a text such as "5,10" is one number, never a pair.
+struct PercentTextRow {
+  const char* name;
+  const char* text;
+  std::optional<double> percent;
+};
+
+const PercentTextRow kPercentTexts[] = {
+    {"whole", "5", 5},
+    {"decimal_comma", "0,5", 0.5},
+    {"once_a_pair", "5,10", 5.1},
+    {"percent_sign_and_blanks", " 2.5 % ", 2.5},
+    {"percent_sign", "5%", 5},
+    {"zero", "0", 0},
+    {"just_below_hundred", "99,5", 99.5},
+    {"hundred", "100", std::nullopt},
+    {"negative", "-1", std::nullopt},
+    {"pair_with_a_blank", "5, 10", std::nullopt},
+    {"grouped_digits", "5,100", std::nullopt},
+    {"two_commas", "1,2,3", std::nullopt},
+    {"text_after_number", "5x", std::nullopt},
+    {"percent_sign_only", "%", std::nullopt},
+    {"empty", "", std::nullopt},
+    {"letters", "abc", std::nullopt},
+    {"infinite", "inf", std::nullopt},
+};
+
+class PercentTexts : public testing::TestWithParam<PercentTextRow> {};
+
+TEST_P(PercentTexts, ReadAsAFieldReadsANumber) {
+  EXPECT_EQ(read_tolerance_percent(GetParam().text), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTolerancePercent, PercentTexts, testing::ValuesIn(kPercentTexts),
+                         RowName());
+
 }  // namespace
 }  // namespace veltrane

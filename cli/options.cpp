@@ -155,9 +155,10 @@ std::string output_file_refusal(const std::string& name) {
 // returns the refusal (empty when the text was taken).
 using ReadOption = std::string (*)(Options&, const std::string&);
 
-template <NumberKind kind, double Tolerance::*... parts>
+// The tolerance of the parts named: --tolerance both, the others one each.
+template <double Tolerance::*... parts>
 std::string read_tolerance_parts(Options& o, const std::string& text) {
-  const std::optional<double> percent = read_option_number(kind, text);
+  const std::optional<double> percent = read_option_number(NumberKind::tolerance_percent, text);
   if (!percent) {
     // "5, 10" was once a pair: the parts now have options of their own.
     const bool both = sizeof...(parts) > 1;
@@ -238,15 +239,15 @@ const ValueOption kValueOptions[] = {
      "the range of the resonance); the tolerance as read and\n"
      "one line per harmonic after the table, three more\n"
      "columns per line, or JSON members",
-     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::lp_percent, &Tolerance::cp_percent>},
+     &read_tolerance_parts<&Tolerance::lp_percent, &Tolerance::cp_percent>},
     {"--tolerance-lp", "PCT", 
      "Lp within ±PCT %, as --tolerance does for both (Cp\n"
      "exact unless --tolerance-cp)",
-     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::lp_percent>},
+     &read_tolerance_parts<&Tolerance::lp_percent>},
     {"--tolerance-cp", "PCT", 
      "Cp within ±PCT %, as --tolerance does for both (Lp\n"
      "exact unless --tolerance-lp)",
-     &read_tolerance_parts<NumberKind::tolerance_percent, &Tolerance::cp_percent>},
+     &read_tolerance_parts<&Tolerance::cp_percent>},
     {"--chart", "FILE",
      "write the reactance chart of the calculation as SVG\n"
      "to FILE (- for standard output, instead of the table)",

@@ -40,11 +40,11 @@ void append_candidate_row(std::string& out, const DesignCandidate& c) {
   append_padded(out, c.cp_text, kPartWidth, true);
   append_padded(out, without_leading_blanks(c.texts.Fres_txt), kResonanceWidth, true);
   append_padded(out, error_text(c.error_percent), kErrorWidth, true);
-  for (std::size_t n = 0; n < 3; ++n) append_padded(out, harmonic_cell(c.texts, n), kHarmonicWidth, true);
+  for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) append_padded(out, harmonic_cell(c.texts, n), kHarmonicWidth, true);
   out += '\n';
   if (!c.analysis) return;
   std::string verdicts;
-  for (std::size_t n = 0; n < 3; ++n) {
+  for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
     const std::string text = tolerance_text(*c.analysis, n);
     if (text.empty()) continue;
     if (!verdicts.empty()) verdicts += "; ";

@@ -267,7 +267,7 @@ int calculate_lines(const Options& options) {
   std::ios::sync_with_stdio(false);
   const LineFormat format = options.csv ? LineFormat::csv : LineFormat::tabs;
   if (stdin_is_terminal()) {
-    std::string prompt = "veltrane-calc: reading lines of FREQ LP CP ";
+    std::string prompt = "veltrane-calc: reading lines of " + veltrane::cli::text_names() + " ";
     prompt += options.csv ? "as CSV" : "separated by tabs";
 #ifdef _WIN32
     prompt += "; end with Ctrl-Z, Enter\n";

@@ -357,16 +357,6 @@ using Texts = std::array<std::string, std::size(kTextArguments)>;
 constexpr std::size_t kAllTexts = std::size(kTextArguments);
 constexpr std::size_t kNetworkTexts = kAllTexts - 1;  // LP CP, without FREQ
 
-// "FREQ LP CP", or from `first` on: "LP CP".
-std::string text_names(std::size_t first = 0) {
-  std::string names;
-  for (std::size_t i = first; i < kAllTexts; ++i) {
-    if (!names.empty()) names += ' ';
-    names += kTextArguments[i].name;
-  }
-  return names;
-}
-
 std::string expected_texts() {
   return "expected " + count_word(kAllTexts) + " texts " + text_names() + ", or none to read lines";
 }
@@ -496,6 +486,15 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
 }
 
 }  // namespace
+
+std::string text_names(std::size_t first) {
+  std::string names;
+  for (std::size_t i = first; i < kAllTexts; ++i) {
+    if (!names.empty()) names += ' ';
+    names += kTextArguments[i].name;
+  }
+  return names;
+}
 
 std::optional<TouchstoneForm> touchstone_form(std::string_view file) {
   if (file == "-") return TouchstoneForm::one_port;

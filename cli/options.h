@@ -55,6 +55,10 @@ struct ParsedCommandLine {
 // lone "-", is a text; "--" ends the options.
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 
+// The names of the texts from the `first` on, separated by blanks: "FREQ LP
+// CP", or from 1 on "LP CP".
+std::string text_names(std::size_t first = 0);
+
 // The form a --touchstone file name asks for: by its extension (.s1p or
 // .s2p, any case) after a name of at least one character, a one-port for
 // "-"; empty for any other name (".s1p", "out/.s2p": a hidden file).

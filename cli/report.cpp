@@ -248,7 +248,7 @@ void append_tolerance_lines(std::string& out, const NetworkAnalysis& a) {
 
 void append_tolerance_columns(std::string& out, const NetworkAnalysis* a) {
   if (!out.empty() && out.back() == '\n') out.pop_back();
-  for (std::size_t n = 0; n < 3; ++n) {
+  for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
     out += '\t';
     if (a) out += tolerance_text(*a, n);
   }

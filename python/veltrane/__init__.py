@@ -126,8 +126,9 @@ class Result:
     ``resonance_range_ghz``) are the members of veltrane-calc's JSON line of
     the same name and value; ``json`` is that line itself, without its line end.
 
-    ``str(result)`` is the table veltrane-calc prints (and the message after
-    it when there is one); ``repr(result)`` names the ten texts and the error.
+    ``str(result)`` is the table veltrane-calc prints, without its last line
+    end, and "Error: " with the message after it when there is one;
+    ``repr(result)`` names the ten texts and the error.
     """
 
     def __init__(self, line: str, table: str, request: Dict[str, Any]) -> None:
@@ -161,7 +162,8 @@ class Result:
         return self.error is None
 
     def __str__(self) -> str:
-        return self._table + (f"Error: {self.error}\n" if self.error else "")
+        text = self._table + (f"Error: {self.error}\n" if self.error else "")
+        return text.removesuffix("\n")  # print() ends the line
 
     def __repr__(self) -> str:
         texts = ", ".join(f"{name}={self.texts[name]!r}" for name in TEXT_NAMES)

@@ -143,11 +143,11 @@ class CalculateTest(unittest.TestCase):
 
     def test_print_shows_the_cli_table(self):
         table, _ = run_calc("1.9", "3.3", "2.2")
-        self.assertEqual(str(veltrane.calculate("1.9", "3.3", "2.2")), table)
+        self.assertEqual(str(veltrane.calculate("1.9", "3.3", "2.2")) + "\n", table)
         with_tolerance, _ = run_calc("--tolerance", "5", "1.9", "3.3", "2.2")
-        self.assertEqual(str(veltrane.calculate("1.9", "3.3", "2.2", tolerance=5)), with_tolerance)
+        self.assertEqual(str(veltrane.calculate("1.9", "3.3", "2.2", tolerance=5)) + "\n", with_tolerance)
         stopped = veltrane.calculate("0", "3.3", "2.2")
-        self.assertTrue(str(stopped).endswith("Error: " + stopped.error + "\n"))
+        self.assertTrue(str(stopped).endswith("\nError: " + stopped.error))
         self.assertIn("eff2_txt='  1.67 pF'", repr(veltrane.calculate("1.9", "3.3", "2.2")))
 
 

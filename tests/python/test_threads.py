@@ -3,6 +3,7 @@
 no state between calls, and lets the interpreter lock go while it works."""
 
 import threading
+import time
 import unittest
 
 import veltrane
@@ -47,22 +48,28 @@ class ThreadsTest(unittest.TestCase):
                 self.assertEqual(round_result, expected[name])
 
     def test_sweep_lets_other_threads_run(self):
-        # While one thread sweeps a million points, another gets its answers.
+        # While one thread sweeps a million points (about a second here),
+        # another keeps getting answers: the sweep does not hold the
+        # interpreter lock. Held, the other thread would wake from its
+        # sleep only when the sweep is over.
+        started = threading.Event()
         done = threading.Event()
         answers = []
 
         def long_sweep():
+            started.set()
             veltrane.sweep(3.3, 2.2, 0.01, 100, 1_000_000)
             done.set()
 
         t = threading.Thread(target=long_sweep)
         t.start()
-        while not done.is_set() and len(answers) < 5:
+        started.wait()
+        time.sleep(0.05)  # long enough for the sweep to be under way
+        while not done.is_set():
             answers.append(veltrane.calculate(1.9, 3.3, 2.2).eff2_txt)
         t.join()
-        self.assertGreaterEqual(len(answers), 1)
-        self.assertTrue(all(a == "  1.67 pF" for a in answers))
-
+        self.assertGreaterEqual(len(answers), 10)
+        self.assertEqual(set(answers), {"  1.67 pF"})
 
 if __name__ == "__main__":
     unittest.main()

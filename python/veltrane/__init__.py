@@ -45,7 +45,7 @@ __all__ = [
 
 __version__ = "1.0.0"
 
-Value = Union[str, int, float]
+Value = Union[str, bytes, int, float]
 
 # The ten output texts in display order, named after the window's fields.
 TEXT_NAMES: Tuple[str, ...] = (
@@ -77,10 +77,18 @@ class ExportError(ValueError):
     """A file that cannot be made for the network; the message names the cause."""
 
 
-def _text(value: Any, name: str) -> str:
-    """The text a field is given for ``value``: a text as it is, a number as digits."""
+def _text(value: Any, name: str) -> Union[str, bytes]:
+    """The text a field is given for ``value``: a text (or bytes) as it is, a number as digits."""
     if isinstance(value, str):
-        return value
+        try:
+            value.encode("utf-8")
+            return value
+        except UnicodeEncodeError:
+            # Bytes that were not UTF-8 (as in sys.argv) go to the reader as
+            # the bytes they were, which says which byte it is.
+            return value.encode("utf-8", "surrogateescape" if _escaped_bytes_only(value) else "surrogatepass")
+    if isinstance(value, (bytes, bytearray)):
+        return bytes(value)
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise TypeError(f"{name}: give a text or a number, not {type(value).__name__}")
     if isinstance(value, numbers.Integral):
@@ -89,6 +97,11 @@ def _text(value: Any, name: str) -> str:
     if not math.isfinite(number):
         raise ValueError(f"{name}: {number!r} is not a finite number")
     return _core.number_text(number)
+
+
+def _escaped_bytes_only(text: str) -> bool:
+    """Whether every surrogate in `text` stands for a byte (U+DC80 to U+DCFF)."""
+    return all(not 0xD800 <= ord(c) <= 0xDFFF or 0xDC80 <= ord(c) <= 0xDCFF for c in text)
 
 
 def _optional_text(value: Any, name: str) -> Optional[str]:

@@ -127,10 +127,25 @@ class CalculateTest(unittest.TestCase):
             with self.subTest(value=value):
                 with self.assertRaises(ValueError):
                     veltrane.calculate(1.9, value, 2.2)
-        for value in (True, None, [1.9], b"1.9"):
+        for value in (True, None, [1.9]):
             with self.subTest(value=value):
                 with self.assertRaises(TypeError):
                     veltrane.calculate(value, 3.3, 2.2)
+
+    def test_bytes_are_read_as_the_cli_reads_its_arguments(self):
+        # A byte that is not UTF-8, as bytes and as sys.argv holds it.
+        expected, status = run_calc("--json", "1.9", b"3.3\xb5H", "2.2")
+        self.assertEqual(status, 1)
+        for name, lp in [("bytes", b"3.3\xb5H"), ("escaped in a text", "3.3\udcb5H")]:
+            with self.subTest(name):
+                with self.assertRaises(veltrane.InputError) as caught:
+                    veltrane.calculate("1.9", lp, "2.2")
+                self.assertEqual(caught.exception.result.json, expected.rstrip("\n"))
+                self.assertIn("0xB5", caught.exception.message)
+        self.assertEqual(veltrane.calculate(b"1.9", bytearray(b"3n3"), "2.2").json,
+                         veltrane.calculate("1.9", "3.3", "2.2").json)
+        with self.assertRaises(veltrane.InputError):
+            veltrane.calculate("1.9", "3.3\ud800", "2.2")
 
     def test_options_the_cli_refuses(self):
         rows = [("quality factor of 0", {"ql": 0}), ("quality factor as a word", {"qc": "high"}),

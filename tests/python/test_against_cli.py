@@ -23,9 +23,13 @@ sys.path.insert(0, os.path.join(SOURCE, "tests"))
 import lossy_network  # noqa: E402  (the closed form, beside the other tests)
 
 
+# veltrane-calc runs without what the interpreter needed preloaded.
+CALC_ENV = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+
+
 def run_calc(*args):
     """veltrane-calc's standard output and exit status."""
-    done = subprocess.run([CALC, *args], capture_output=True, check=False)
+    done = subprocess.run([CALC, *args], capture_output=True, check=False, env=CALC_ENV)
     return done.stdout.decode("utf-8"), done.returncode
 
 

@@ -22,11 +22,12 @@ from __future__ import annotations
 import json
 import math
 import numbers
-from typing import Any, Dict, List, Optional, Tuple, Union
-
-import numpy
+from typing import TYPE_CHECKING, Any, Dict, List, Optional, Tuple, Union
 
 from . import _core
+
+if TYPE_CHECKING:
+    import numpy  # imported where it is used: calculate needs none
 
 __all__ = [
     "InputError",
@@ -190,6 +191,8 @@ class Result:
         writes (from Fo/10 to 30 Fo unless start, stop and points are given).
         Needs scikit-rf (Debian: ``apt install python3-scikit-rf``).
         """
+        import numpy
+
         try:
             # scikit-rf 0.15 asks numpy for the alias numpy.complex, which
             # numpy 1.24 removed; it was the built-in complex.
@@ -209,6 +212,8 @@ class Result:
 
 def _read_one_port(text: str) -> Tuple[numpy.ndarray, numpy.ndarray]:
     """The frequencies (GHz) and S11 of a one-port Touchstone file in GHz and RI."""
+    import numpy
+
     rows = [line.split() for line in text.splitlines() if line and line[0] not in "!#"]
     data = numpy.array([[float(cell) for cell in row] for row in rows], dtype=float)
     return data[:, 0], data[:, 1] + 1j * data[:, 2]
@@ -251,6 +256,8 @@ class Sweep:
                                 "type", "capacitance_pf", "inductance_nh")
 
     def __init__(self, data: Dict[str, Any]) -> None:
+        import numpy
+
         self.freq_ghz: numpy.ndarray = data["freq_ghz"]
         self.susceptance_ms: numpy.ndarray = data["susceptance_ms"]
         self.reactance_ohm: numpy.ndarray = data["reactance_ohm"]

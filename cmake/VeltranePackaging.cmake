@@ -67,6 +67,29 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found by shlibdeps: the fonts with Arial's metrics that the layout is made for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)
+if(VELTRANE_PYTHON AND UNIX AND NOT APPLE)
+  # A second package from the same run: the Python module as python3-veltrane.
+  # The programs are the component of every install() that names none.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME veltrane)
+  # The synopsis of both is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
+  set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-veltrane)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+      "The calculator from Python: the module veltrane gives the texts, numbers,\n"
+      "sweeps, designs and files of veltrane-calc, to the byte, as Python values\n"
+      "and numpy arrays, and the network as a scikit-rf Network.")
+  string(REPLACE ";" "" CPACK_DEBIAN_PYTHON_DESCRIPTION "${CPACK_DEBIAN_PYTHON_DESCRIPTION}")
+  install(FILES ${PROJECT_BINARY_DIR}/docs/changelog.gz ${PROJECT_SOURCE_DIR}/resources/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-veltrane COMPONENT python)
+  # Built for this python3 only; shlibdeps adds the C and C++ libraries.
+  math(EXPR _python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${_python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-scikit-rf)
+endif()
 if(WIN32)
   include(VeltraneSigning)
   include(VeltraneZip)

@@ -18,7 +18,8 @@ if [[ "$mode" == test ]]; then
              emscripten libfast-float-dev nodejs chromium python3-websocket lintian appstream man-db x11-apps xdotool
              at-spi2-core dbus-daemon libglib2.0-bin python3-gi
              fakeroot msitools wixl osslsigncode openssl python3-yaml
-             ngspice gnucap gnucap-default-plugins0 python3-scikit-rf)
+             ngspice gnucap gnucap-default-plugins0 python3-scikit-rf
+             python3-dev pybind11-dev python3-pybind11 python3-numpy)
 fi
 
 missing=()

@@ -289,7 +289,7 @@ HWND create_details_window(HWND owner) {
   const UINT dpi = GetDpiForWindow(owner);
   RECT r{0, 0, scaled(form::kDetailsWidthTwips, dpi), scaled(form::kDetailsHeightTwips, dpi)};
   AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
-  // Beside the calculator window where the screen has room, else below it.
+  // Below the calculator window, moved up and in as far as the work area needs.
   RECT beside{};
   GetWindowRect(owner, &beside);
   RECT work{};

@@ -83,7 +83,9 @@ void ChartView::paintEvent(QPaintEvent*) {
 }
 
 DetailsWindow::DetailsWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A tool window of the calculator window: transient for it (it stays
+    // above it and shows no task of its own), with a close button only.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       chooser_(chosen_by_dialog) {
   setObjectName("details");

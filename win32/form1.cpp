@@ -17,6 +17,7 @@
 #include "veltrane/control_table.h"
 #include "table_geometry.h"
 #include "wide_text.h"
+#include "window_state.h"
 
 namespace veltrane::win32 {
 namespace {
@@ -252,59 +253,41 @@ void release(Form1& f) {
   f.icon = f.small_icon = nullptr;
 }
 
-LRESULT CALLBACK form1_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* f = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    f = new Form1;
-    f->window = window;
-    f->dpi = GetDpiForWindow(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(f));
-  }
-  if (!f) return DefWindowProcW(window, message, wparam, lparam);
+void lay_out_for_dpi(Form1& f) {
+  set_font(f);
+  set_icons(f);
+}
 
+LRESULT handle_message(Form1& f, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND window = f.window;
   switch (message) {
     case WM_CREATE:
-      return create_children(*f) ? 0 : -1;
+      return create_children(f) ? 0 : -1;
     case WM_COMMAND: {
       const std::size_t index = static_cast<std::size_t>(LOWORD(wparam) - kFirstControlId);
       if (LOWORD(wparam) < kFirstControlId || index >= kControls.size()) return 0;
-      if (index == kCalc && HIWORD(wparam) == BN_CLICKED) calc_click(*f);
-      if (HIWORD(wparam) == EN_CHANGE && is_output(index)) update_tooltip(*f, index);
+      if (index == kCalc && HIWORD(wparam) == BN_CLICKED) calc_click(f);
+      if (HIWORD(wparam) == EN_CHANGE && is_output(index)) update_tooltip(f, index);
       return 0;
     }
     case WM_SYSCOMMAND:
-      if (run_menu_command(window, f->extras, wparam)) return 0;
+      if (run_menu_command(window, f.extras, wparam)) return 0;
       return DefWindowProcW(window, message, wparam, lparam);
     case WM_PAINT:
-      paint(*f);
+      paint(f);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) f->focus = focus;
-      } else if (f->focus) {
-        SetFocus(f->focus);
+        if (focus && IsChild(window, focus)) f.focus = focus;
+      } else if (f.focus) {
+        SetFocus(f.focus);
       }
       return 0;
-    case WM_DPICHANGED: {
-      f->dpi = HIWORD(wparam);
-      set_font(*f);
-      set_icons(*f);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    }
     case WM_DESTROY:
-      release(*f);
+      release(f);
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      delete f;
-      return DefWindowProcW(window, message, wparam, lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -341,7 +324,7 @@ HWND create_form1(HINSTANCE instance, int show) {
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = form1_procedure;
+  window_class.lpfnWndProc = window_procedure<Form1, lay_out_for_dpi, handle_message>;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);

@@ -129,6 +129,7 @@ test('design with one part given: the exact part and its standard neighbours', (
   assert.equal(found.failure, 'none');
   assert.equal(found.exact, 'Lp 3.3 nH, Cp 1.33261 pF');
   assert.deepEqual(found.candidates.map((c) => [c.lpText, c.cpText]), [['3.3', '1.3'], ['3.3', '1.5']]);
+  assert.deepEqual(found.candidates[0].fields, [['Lp_txt', '3.3'], ['Cp_txt', '1.3']]);
   const lp = veltrane.design('fo=12nH', ['1.9', 'x', '2.2'], 'E24', 'lp');
   assert.deepEqual(lp.candidates.map((c) => c.lpText), ['2.4', '2.7']);
 });

@@ -173,9 +173,7 @@
   }
 
   function choose(veltrane, candidate, button) {
-    const [, lpName, cpName] = veltrane.inputNames();
-    field(lpName).value = candidate.lpText;
-    field(cpName).value = candidate.cpText;
+    for (const [id, text] of candidate.fields) field(id).value = text;
     for (const other of candidates.querySelectorAll('button')) other.setAttribute('aria-pressed', 'false');
     button.setAttribute('aria-pressed', 'true');
     calculate(veltrane);

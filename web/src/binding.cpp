@@ -355,6 +355,16 @@ val design(const std::string& target_text, const val& inputs, const std::string&
     val one = val::object();
     one.set("lpText", c.lp_text);
     one.set("cpText", c.cp_text);
+    // The texts by the field they go into.
+    val fields = val::array();
+    for (const auto& [quantity, text] : {std::pair{veltrane::Quantity::inductance, &c.lp_text},
+                                         std::pair{veltrane::Quantity::capacitance, &c.cp_text}}) {
+      val pair = val::array();
+      pair.call<void>("push", link_fields()[veltrane::input_index(quantity)].id);
+      pair.call<void>("push", *text);
+      fields.call<void>("push", pair);
+    }
+    one.set("fields", fields);
     one.set("text", veltrane::candidate_text(target.target, c));
     one.set("errorPercent", c.error_percent);
     candidates.call<void>("push", one);

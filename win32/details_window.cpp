@@ -43,27 +43,20 @@ struct DetailsWindow {
 };
 
 
-HWND make_control(const DetailsControl& c, HWND parent, int id) {
-  const std::wstring caption = to_utf16(c.caption);
-  const HMENU menu_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  const DWORD align = c.align == form::Align::centre ? ES_CENTER : ES_LEFT;
+HWND make_control(const DetailsControl& c, HWND parent, std::size_t index) {
   switch (c.kind) {
     case DetailsKind::label:
-      return CreateWindowExW(0, L"STATIC", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | SS_NOPREFIX |
-                                 (c.align == form::Align::right ? SS_RIGHT : SS_CENTER),
-                             0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"STATIC", c.caption,
+                          SS_NOPREFIX | (c.align == form::Align::right ? SS_RIGHT : SS_CENTER));
     case DetailsKind::output:
     case DetailsKind::input:
-      return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | align |
-                                 (c.kind == DetailsKind::output ? ES_READONLY : 0),
-                             0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"EDIT", c.caption,
+                          WS_TABSTOP | ES_AUTOHSCROLL |
+                              (c.align == form::Align::centre ? ES_CENTER : ES_LEFT) |
+                              (c.kind == DetailsKind::output ? ES_READONLY : 0),
+                          WS_EX_CLIENTEDGE);
     case DetailsKind::save_button:
-      return CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                             parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON);
     case DetailsKind::chart:
       break;
   }
@@ -174,15 +167,9 @@ void lay_out(DetailsWindow& d) {
   d.font = make_table_font(d.dpi);
   for (std::size_t i = 0; i < kCount; ++i) {
     if (!d.controls[i]) continue;
-    const RECT box = box_of(kDetailsControls[i], d.dpi);
-    SetWindowPos(d.controls[i], nullptr, box.left, box.top, box.right - box.left,
-                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (kDetailsControls[i].kind == DetailsKind::output ||
-        kDetailsControls[i].kind == DetailsKind::input) {
-      set_field_font(d.controls[i], d.font);
-    } else {
-      SendMessageW(d.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(d.font), TRUE);
-    }
+    const DetailsKind kind = kDetailsControls[i].kind;
+    place_child(d.controls[i], box_of(kDetailsControls[i], d.dpi), d.font,
+                kind == DetailsKind::output || kind == DetailsKind::input);
   }
   if (old) DeleteObject(old);
 }
@@ -191,7 +178,7 @@ bool create_children(DetailsWindow& d) {
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::chart) continue;
-    d.controls[i] = make_control(c, d.window, details_id(i));
+    d.controls[i] = make_control(c, d.window, i);
     if (!d.controls[i]) return false;
     const std::string_view name = c.accessible.empty() ? c.caption : c.accessible;
     if (c.kind != DetailsKind::label) set_accessible_name(d.controls[i], to_utf16(name));
@@ -216,8 +203,8 @@ LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lpa
       refresh(d);
       return 0;
     case WM_COMMAND: {
-      const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstDetailsId);
-      if (LOWORD(wparam) < kFirstDetailsId || index >= kCount) return 0;
+      const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstChildId);
+      if (LOWORD(wparam) < kFirstChildId || index >= kCount) return 0;
       const DetailsControl& c = kDetailsControls[index];
       if (c.kind == DetailsKind::input && HIWORD(wparam) == EN_CHANGE) refresh(d);
       if (c.kind == DetailsKind::save_button && HIWORD(wparam) == BN_CLICKED) save(d, c.save);
@@ -243,14 +230,7 @@ LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lpa
 
 HWND create_details_window(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_procedure<DetailsWindow, lay_out, handle_message>;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kDetailsClass;
-  if (!GetClassInfoExW(instance, kDetailsClass, &window_class) && !RegisterClassExW(&window_class)) {
+  if (!register_window_class<DetailsWindow, lay_out, handle_message>(kDetailsClass)) {
     return nullptr;
   }
   const UINT dpi = GetDpiForWindow(owner);

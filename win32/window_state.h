@@ -50,4 +50,22 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
   }
 }
 
+// Registers the window class `name` of the program's own module, once, with
+// window_procedure for State, the arrow cursor, the dialog face colour and
+// `icon`; false when it cannot.
+template <class State, void (*lay_out_for_dpi)(State&),
+          LRESULT (*handle)(State&, UINT, WPARAM, LPARAM)>
+bool register_window_class(const wchar_t* name, HICON icon = nullptr) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = window_procedure<State, lay_out_for_dpi, handle>;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = name;
+  window_class.hIcon = icon;
+  return GetClassInfoExW(instance, name, &window_class) || RegisterClassExW(&window_class);
+}
+
 }  // namespace veltrane::win32

@@ -74,6 +74,17 @@ inline constexpr std::array<Control, 25> kControls{{
     {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}, {}},
 }};
 
+// The number of controls that are input fields.
+constexpr std::size_t input_control_count() {
+  std::size_t count = 0;
+  for (const Control& c : kControls) {
+    if (c.input) ++count;
+  }
+  return count;
+}
+static_assert(input_control_count() == kInputFields.size(),
+              "each of the core's input fields has one field in the table");
+
 // Twips to device-independent pixels (every value in the table is a multiple of 15).
 constexpr int to_pixels(int twips) { return twips / kTwipsPerPixel; }
 

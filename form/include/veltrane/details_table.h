@@ -73,23 +73,23 @@ struct DetailsControl {
   DetailsExport save = DetailsExport::none;
 };
 
-// A file a save button writes: the dialog's filter and the name it offers.
+// A file a save button writes: the dialog's filter and the name it offers
+// (its extension is export_extension(format)).
 struct ExportFile {
   DetailsExport save;
   ExportFormat format;
   std::string_view filter_name;  // "Touchstone one-port"
-  std::string_view extension;    // without the dot
   std::string_view default_name;
 };
 
 inline constexpr std::array<ExportFile, 5> kExportFiles{{
-    {DetailsExport::touchstone, ExportFormat::touchstone_one_port, "Touchstone one-port", "s1p",
+    {DetailsExport::touchstone, ExportFormat::touchstone_one_port, "Touchstone one-port",
      "veltrane.s1p"},
     {DetailsExport::touchstone, ExportFormat::touchstone_two_port, "Touchstone two-port (shunt)",
-     "s2p", "veltrane.s2p"},
-    {DetailsExport::spice, ExportFormat::spice, "SPICE subcircuit", "cir", "veltrane.cir"},
-    {DetailsExport::csv, ExportFormat::csv, "CSV sweep", "csv", "veltrane.csv"},
-    {DetailsExport::svg, ExportFormat::svg, "SVG reactance chart", "svg", "veltrane.svg"},
+     "veltrane.s2p"},
+    {DetailsExport::spice, ExportFormat::spice, "SPICE subcircuit", "veltrane.cir"},
+    {DetailsExport::csv, ExportFormat::csv, "CSV sweep", "veltrane.csv"},
+    {DetailsExport::svg, ExportFormat::svg, "SVG reactance chart", "veltrane.svg"},
 }};
 
 namespace details_layout {

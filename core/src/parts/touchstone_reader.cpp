@@ -389,8 +389,8 @@ class Reader {
     std::size_t room = pending_values_ > 0 ? pending_values_ : limit;
     for (std::string_view w = next_word(line); !w.empty(); w = next_word(line)) {
       if (n == room) {
-        return refuse(count_text(n + 1 + trimmed_word_count(line), "value", "values") +
-                      " where a line has " + std::to_string(room));
+        return refuse(count_text(n + 1 + trimmed_word_count(line), "value", "values") + " where " +
+                      std::string(line_kind()) + " has " + std::to_string(room));
       }
       const WordNumber read = read_number(w, numbers[n]);
       if (read == WordNumber::not_a_number) return refuse(quoted(w) + " is not a number");
@@ -411,9 +411,8 @@ class Reader {
     }
     if (freq < 0 || !std::isfinite(freq)) return refuse("a frequency below 0 or beyond the range");
     if (n != limit && r_.data.version == 1) {
-      return refuse(count_text(n, "value", "values") + " where a " +
-                    (r_.data.ports == 1 ? "one-port" : "two-port") + " line has " +
-                    std::to_string(limit));
+      return refuse(count_text(n, "value", "values") + " where " + std::string(line_kind()) +
+                    " has " + std::to_string(limit));
     }
     r_.data.freq_hz.push_back(freq);
     r_.data.lines.push_back(line_number_);
@@ -421,6 +420,11 @@ class Reader {
     pending_values_ = limit - n;
     if (pending_values_ == 0) store_point();
     return true;
+  }
+
+  std::string_view line_kind() const {
+    if (section_ == Section::noise_data) return "a noise line";
+    return r_.data.ports == 1 ? "a one-port line" : "a two-port line";
   }
 
   static std::size_t trimmed_word_count(std::string_view rest) {

@@ -143,7 +143,8 @@ ImpedanceAt impedance_at(const MeasuredPart& part, double f_ghz, std::string_vie
   const double t = (f_ghz - f[i - 1]) / (f[i] - f[i - 1]);
   const Complex z0 = part.impedance_ohm[i - 1];
   const Complex z1 = part.impedance_ohm[i];
-  out.impedance_ohm = {z0.real() + (z1.real() - z0.real()) * t, z0.imag() + (z1.imag() - z0.imag()) * t};
+  // Weighted, so that no difference of large values overflows.
+  out.impedance_ohm = {z0.real() * (1 - t) + z1.real() * t, z0.imag() * (1 - t) + z1.imag() * t};
   return out;
 }
 

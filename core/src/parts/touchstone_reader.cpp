@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -96,6 +97,15 @@ enum class Section { before_options, header_v2, network_data, noise_data, ended 
 class Reader {
  public:
   explicit Reader(int ports) : ports_(ports) {}
+
+  // Room for up to `lines` points, where the ports are known.
+  void reserve(std::size_t lines) {
+    if (ports_ < 1 || ports_ > static_cast<int>(kMaxPorts)) return;
+    const auto p = static_cast<std::size_t>(ports_);
+    r_.data.freq_hz.reserve(lines);
+    r_.data.lines.reserve(lines);
+    r_.data.values.reserve(lines * p * p);
+  }
 
   // Reads one line; false once the file is refused.
   bool feed(std::string_view line) {
@@ -387,15 +397,32 @@ class Reader {
     std::string_view first;
     const std::size_t limit = section_ == Section::noise_data ? kNoiseValues : values_per_point();
     std::size_t room = pending_values_ > 0 ? pending_values_ : limit;
-    for (std::string_view w = next_word(line); !w.empty(); w = next_word(line)) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (true) {
+      while (p != end && blank(*p)) ++p;
+      if (p == end) break;
+      const std::string_view rest(p, static_cast<std::size_t>(end - p));
       if (n == room) {
-        return refuse(count_text(n + 1 + trimmed_word_count(line), "value", "values") + " where " +
+        return refuse(count_text(n + trimmed_word_count(rest), "value", "values") + " where " +
                       std::string(line_kind()) + " has " + std::to_string(room));
       }
-      const WordNumber read = read_number(w, numbers[n]);
-      if (read == WordNumber::not_a_number) return refuse(quoted(w) + " is not a number");
-      if (read == WordNumber::not_finite) return refuse(quoted(w) + " is not a finite number");
-      if (n == 0) first = w;
+      // The number read where it stands; a word that is not one alone is
+      // read again as a word, for the message.
+      const char* digits = *p == '+' && p + 1 != end && p[1] != '-' && p[1] != '+' ? p + 1 : p;
+      const auto read = decimal_to_double(digits, end, numbers[n]);
+      if (read.ec != std::errc{} || read.ptr == digits || (read.ptr != end && !blank(*read.ptr)) ||
+          !std::isfinite(numbers[n])) {
+        std::string_view word_rest = rest;
+        const std::string_view w = next_word(word_rest);
+        const WordNumber again = read_number(w, numbers[n]);
+        if (again == WordNumber::not_a_number) return refuse(quoted(w) + " is not a number");
+        if (again == WordNumber::not_finite) return refuse(quoted(w) + " is not a finite number");
+        p = w.data() + w.size();
+      } else {
+        p = read.ptr;
+      }
+      if (n == 0) first = std::string_view(rest.data(), static_cast<std::size_t>(p - rest.data()));
       ++n;
     }
     if (section_ == Section::noise_data) return noise_line(n);
@@ -416,9 +443,12 @@ class Reader {
     }
     r_.data.freq_hz.push_back(freq);
     r_.data.lines.push_back(line_number_);
-    point_.assign(numbers.begin() + 1, numbers.begin() + static_cast<std::ptrdiff_t>(n));
     pending_values_ = limit - n;
-    if (pending_values_ == 0) store_point();
+    if (pending_values_ == 0) {
+      store_point(numbers.data() + 1);
+    } else {
+      point_.assign(numbers.begin() + 1, numbers.begin() + static_cast<std::ptrdiff_t>(n));
+    }
     return true;
   }
 
@@ -436,7 +466,7 @@ class Reader {
   bool continue_point(const std::array<double, 1 + 2 * kMaxPorts * kMaxPorts>& numbers, std::size_t n) {
     point_.insert(point_.end(), numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(n));
     pending_values_ -= n;
-    if (pending_values_ == 0) store_point();
+    if (pending_values_ == 0) store_point(point_.data());
     return true;
   }
 
@@ -460,10 +490,10 @@ class Reader {
 
   // The point's pairs in matrix order, with a version 1 file's normalised Y
   // and Z multiplied out.
-  void store_point() {
+  void store_point(const double* pairs) {
     const auto p = static_cast<std::size_t>(r_.data.ports);
     std::array<std::complex<double>, kMaxPorts * kMaxPorts> m{};
-    for (std::size_t k = 0; k < p * p; ++k) m[k] = pair_value(point_[2 * k], point_[2 * k + 1]);
+    for (std::size_t k = 0; k < p * p; ++k) m[k] = pair_value(pairs[2 * k], pairs[2 * k + 1]);
     if (p == 2 && (r_.data.version == 1 || order_21_12_)) std::swap(m[1], m[2]);
     const double z0 = r_.data.reference_ohm[0];
     for (std::size_t k = 0; k < p * p; ++k) {
@@ -512,6 +542,7 @@ TouchstoneReading read_touchstone(std::istream& in, int ports) {
 
 TouchstoneReading read_touchstone(std::string_view text, int ports) {
   Reader reader(ports);
+  reader.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);

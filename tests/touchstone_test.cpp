@@ -254,6 +254,10 @@ const BrokenRow kBrokenRows[] = {
      "line 2: a version 1 file's ports come from its name (.s1p, .s2p)"},
     {"noise_line_of_wrong_length", "# GHz S RI R 50\n1 0 0 1 0 1 0 0 0\n1 0.5 0.1 20 0.2\n2 0.5 0.1\n", 2, 4,
      "line 4: 3 values where a noise line has 5"},
+    {"decibels_beyond_range", "# GHz S DB R 50\n1 96e9 0\n", 1, 2,
+     "line 2: a value of this frequency is beyond the double range"},
+    {"normalised_z_beyond_range", "# GHz Z RI R 50\n1 1e307 0\n", 1, 2,
+     "line 2: a value of this frequency is beyond the double range"},
     {"negative_reference", "# GHz S RI R -50\n1 0 0\n", 1, 1,
      "line 1: the reference '-50' is not a positive resistance"},
 };

@@ -444,11 +444,8 @@ class Reader {
     r_.data.freq_hz.push_back(freq);
     r_.data.lines.push_back(line_number_);
     pending_values_ = limit - n;
-    if (pending_values_ == 0) {
-      store_point(numbers.data() + 1);
-    } else {
-      point_.assign(numbers.begin() + 1, numbers.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    if (pending_values_ == 0) return store_point(numbers.data() + 1);
+    point_.assign(numbers.begin() + 1, numbers.begin() + static_cast<std::ptrdiff_t>(n));
     return true;
   }
 
@@ -466,7 +463,7 @@ class Reader {
   bool continue_point(const std::array<double, 1 + 2 * kMaxPorts * kMaxPorts>& numbers, std::size_t n) {
     point_.insert(point_.end(), numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(n));
     pending_values_ -= n;
-    if (pending_values_ == 0) store_point(point_.data());
+    if (pending_values_ == 0) return store_point(point_.data());
     return true;
   }
 
@@ -490,7 +487,8 @@ class Reader {
 
   // The point's pairs in matrix order, with a version 1 file's normalised Y
   // and Z multiplied out.
-  void store_point(const double* pairs) {
+  // A value in dB or multiplied out may leave the double range: refused.
+  bool store_point(const double* pairs) {
     const auto p = static_cast<std::size_t>(r_.data.ports);
     std::array<std::complex<double>, kMaxPorts * kMaxPorts> m{};
     for (std::size_t k = 0; k < p * p; ++k) m[k] = pair_value(pairs[2 * k], pairs[2 * k + 1]);
@@ -499,8 +497,12 @@ class Reader {
     for (std::size_t k = 0; k < p * p; ++k) {
       if (r_.data.version == 1 && r_.data.parameter == NetworkParameter::Z) m[k] *= z0;
       if (r_.data.version == 1 && r_.data.parameter == NetworkParameter::Y) m[k] /= z0;
-      r_.data.values.push_back(m[k]);
+      if (!std::isfinite(m[k].real()) || !std::isfinite(m[k].imag())) {
+        return refuse("a value of this frequency is beyond the double range");
+      }
     }
+    r_.data.values.insert(r_.data.values.end(), m.begin(), m.begin() + static_cast<std::ptrdiff_t>(p * p));
+    return true;
   }
 
   int ports_;

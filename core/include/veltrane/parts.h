@@ -218,8 +218,9 @@ std::string above_resonance_note(PartRole part, double srf_ghz, int n);
 
 // Evaluates the network at freq, 2 freq and 3 freq. Without parasitics and
 // measured parts each harmonic's admittance, type and value are those of
-// immittance_at and effective_value_with_losses, bit for bit. Refused
-// (`message`): parts not positive where parasitics or a measured part are
+// immittance_at and effective_value_with_losses, bit for bit. Lp 0 is a
+// short and Cp 0 no capacitor, as there. Refused (`message`): a frequency
+// not above 0, a negative part where parasitics or a measured part are
 // given, parasitics of a part not given, a resistance together with a Q, an
 // inductance or capacitance together with an SRF, a parasitic value not
 // finite or negative (an SRF not positive), a measured part together with

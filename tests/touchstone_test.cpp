@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "row_name.h"
+#include "veltrane/calculate.h"
+#include "veltrane/exports.h"
+#include "veltrane/sweep.h"
+#include "veltrane/texts.h"
 #include "veltrane/network.h"
 #include "veltrane/parts.h"
 
@@ -342,6 +346,43 @@ TEST(MeasuredNetwork, APartAboveItsOwnResonanceIsFlagged) {
   EXPECT_TRUE(r.harmonics[1].notes.empty());
   ASSERT_EQ(r.harmonics[2].notes.size(), 1u);
   EXPECT_EQ(r.harmonics[2].notes[0], "the capacitor is above its own resonance (2.33 GHz) at 3 Fo");
+}
+
+}  // namespace
+}  // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+// The program's own one-port export, read back as a part in place of the
+// whole network, gives that network's texts at each harmonic (2 Fo lies
+// between points of the export's log grid).
+TEST(RoundTrip, OwnOnePortExportGivesTheNetworksTexts) {
+  for (const NetworkInputs in : {NetworkInputs{1.9, 3.3, 2.2}, NetworkInputs{0.2, 30, 2.2},
+                                 NetworkInputs{1.0, 10, 10}}) {
+    const ExportText file =
+        write_touchstone(in, FrequencyGrid{in.freq, 3 * in.freq, 2001}, TouchstoneForm::one_port);
+    ASSERT_TRUE(file.ok()) << file.error;
+    const PartReading part = read_measured_part(file.text, "lc.s1p");
+    ASSERT_TRUE(part.ok()) << part.message;
+    RealNetworkInputs net;
+    net.inputs = {in.freq, 0, 0};
+    net.measured_inductor = &part.part;
+    const RealNetworkResult r = evaluate_real_network(net);
+    ASSERT_TRUE(r.ok()) << r.message;
+    const DisplayTexts texts = run_calculate(number(in.freq), number(in.Lp), number(in.Cp));
+    ASSERT_TRUE(texts.complete()) << texts.message;
+    const std::string DisplayTexts::*eff[] = {&DisplayTexts::eff_txt, &DisplayTexts::eff2_txt,
+                                              &DisplayTexts::eff3_txt};
+    const std::string DisplayTexts::*type[] = {&DisplayTexts::LC_txt, &DisplayTexts::LC2_txt,
+                                               &DisplayTexts::LC3_txt};
+    for (std::size_t k = 0; k < 3; ++k) {
+      ASSERT_TRUE(r.harmonics[k].effective);
+      const HarmonicResult& h = *r.harmonics[k].effective;
+      EXPECT_EQ(effective_value_text(h.kind, h.value), texts.*eff[k]) << in.freq << " " << k;
+      EXPECT_EQ(type_text(h.kind), texts.*type[k]) << in.freq << " " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -194,6 +194,23 @@ TEST(Reading, StreamAndTextAgree) {
   EXPECT_EQ(a.data.lines, (std::vector<int>{3, 4}));
 }
 
+// A file longer than the chunks a stream is read in: lines that span two
+// chunks read as the others, and a last line without its end is read.
+TEST(Reading, LongStreamAgreesWithText) {
+  std::string file = "# GHz S RI R 50\n";
+  for (int i = 1; i <= 6000; ++i) file += number(i * 1e-3) + " " + number(1.0 / i) + " -" + number(i * 1e-4) + "\n";
+  file += "7 0.25 0.5";
+  std::istringstream in(file);
+  const TouchstoneReading a = read_touchstone(in, 1);
+  const TouchstoneReading b = read_touchstone(std::string_view(file), 1);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.message << b.message;
+  ASSERT_EQ(a.data.points(), 6001u);
+  EXPECT_EQ(a.data.values, b.data.values);
+  EXPECT_EQ(a.data.freq_hz, b.data.freq_hz);
+  EXPECT_EQ(a.data.values.back(), Complex(0.25, 0.5));
+  EXPECT_EQ(a.data.values[4999], Complex(1.0 / 5000, -0.5));
+}
+
 // A noise block after a two-port's data is skipped.
 TEST(Reading, NoiseBlockIsSkipped) {
   const TouchstoneReading r = read_touchstone(

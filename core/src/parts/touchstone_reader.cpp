@@ -24,7 +24,8 @@ constexpr double kDegreesToRadians = std::numbers::pi / 180.0;  // a unit, not t
 constexpr double kDecibelsPerDecade = 20;
 constexpr std::size_t kMaxPorts = 2;
 constexpr std::size_t kNoiseValues = 5;  // frequency, Fmin, |Gopt|, arg Gopt, Rn
-constexpr std::size_t kMaxQuoted = 40;   // characters of a found text a message quotes
+constexpr std::size_t kMaxQuoted = 40;
+constexpr std::size_t kChunkBytes = 1 << 16;  // read from a stream at a time   // characters of a found text a message quotes
 
 enum class Format { MA, DB, RI };
 
@@ -533,12 +534,32 @@ int ports_from_file_name(std::string_view name) noexcept {
   return 0;
 }
 
+// The stream is read in chunks and split into lines where they lie; only a
+// line that spans two chunks is copied.
 TouchstoneReading read_touchstone(std::istream& in, int ports) {
   Reader reader(ports);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!reader.feed(line)) break;
+  std::vector<char> chunk(kChunkBytes);
+  std::string spanning;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    std::string_view rest(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      bool fed = false;
+      if (spanning.empty()) {
+        fed = reader.feed(rest.substr(0, end));
+      } else {
+        spanning.append(rest.substr(0, end));
+        fed = reader.feed(spanning);
+        spanning.clear();
+      }
+      if (!fed) return reader.finish();
+      rest.remove_prefix(end + 1);
+    }
+    spanning.append(rest);
   }
+  if (!spanning.empty()) reader.feed(spanning);
   return reader.finish();
 }
 

@@ -295,6 +295,50 @@ TEST_P(Broken, IsRefusedWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(Touchstone, Broken, testing::ValuesIn(kBrokenRows), RowName());
 
+struct PartRefusalRow {
+  const char* name;
+  const char* file;
+  const char* file_name;
+  Fixture fixture;
+  const char* message;
+};
+
+const PartRefusalRow kPartRefusalRows[] = {
+    {"open_one_port", "# GHz S RI R 50\n1 0.5 0\n2 1 0\n", "open.s1p", Fixture::series_through,
+     "open.s1p, line 3: the part's impedance at 2.00 GHz is not finite"},
+    {"through_without_transmission", "# GHz S RI R 50\n1 1 0 0 0 0 0 1 0\n", "c.s2p",
+     Fixture::series_through, "c.s2p, line 2: the part's impedance at 1.00 GHz is not finite"},
+    {"ports_of_different_references",
+     "[Version] 2.0\n# GHz S RI\n[Number of Ports] 2\n[Two-Port Data Order] 12_21\n"
+     "[Number of Frequencies] 1\n[Reference] 50 75\n[Network Data]\n1 0 0 1 0 1 0 0 0\n[End]\n",
+     "d.ts", Fixture::series_through,
+     "d.ts: the ports have different references; a part is read from ports of one reference"},
+    {"file_refused", "# GHz S RI R 50\n1 0 0\n", "c.s2p", Fixture::shunt_through,
+     "c.s2p, line 2: 3 values where a two-port line has 9"},
+};
+
+class PartRefusals : public testing::TestWithParam<PartRefusalRow> {};
+
+TEST_P(PartRefusals, NameTheFileAndTheLine) {
+  const PartRefusalRow& row = GetParam();
+  const PartReading r = read_measured_part(std::string_view(row.file), row.file_name, row.fixture);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.message, row.message);
+  EXPECT_TRUE(r.part.freq_ghz.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Touchstone, PartRefusals, testing::ValuesIn(kPartRefusalRows), RowName());
+
+// Without an option line a version 1 file takes the defaults, GHz S MA R 50.
+TEST(Reading, NoOptionLineTakesTheDefaults) {
+  const TouchstoneReading r = read_touchstone(std::string_view("! no options\n2 0.5 90\n"), 1);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.data.freq_hz[0], 2e9);
+  EXPECT_EQ(r.data.parameter, NetworkParameter::S);
+  EXPECT_EQ(r.data.reference_ohm, std::vector<double>{50});
+  EXPECT_NEAR(std::abs(r.data.values[0] - Complex(0, 0.5)), 0, 1e-16);
+}
+
 MeasuredPart line_part() {
   return {"cap.s2p", {1.0, 2.0, 3.0}, {{1, -30}, {2, -10}, {4, 20}}};
 }

@@ -32,7 +32,7 @@ void check_message(const std::string& message) {
   if (message.find('\n') != std::string::npos) fail("message of more than one line");
 }
 
-void check_data(const TouchstoneData& d, std::string_view text) {
+void check_data(const TouchstoneData& d) {
   if (d.points() == 0) fail("read without points");
   if (d.ports < 1 || d.ports > 2) fail("ports out of range");
   if (d.values.size() != d.points() * static_cast<std::size_t>(d.ports * d.ports)) fail("values per point");
@@ -47,7 +47,6 @@ void check_data(const TouchstoneData& d, std::string_view text) {
   for (const double r : d.reference_ohm) {
     if (!(r > 0) || !std::isfinite(r)) fail("reference not positive");
   }
-  (void)text;
 }
 
 void check_part(const MeasuredPart& part) {
@@ -87,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!r.ok()) {
     check_message(r.message);
     if (r.line < 0) fail("a negative line");
+    if (r.data.points() != 0) fail("data kept of a refused file");
     return 0;
   }
-  check_data(r.data, text);
+  check_data(r.data);
   for (const Fixture fixture : {Fixture::series_through, Fixture::shunt_through}) {
     const PartReading part = measured_part(r.data, fixture, "fuzz.s2p");
     if (!part.ok()) {

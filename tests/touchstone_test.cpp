@@ -270,6 +270,10 @@ const BrokenRow kBrokenRows[] = {
     {"complex_v2_reference", "[Version] 2.0\n# GHz S RI\n[Number of Ports] 1\n[Reference] (50+50j)\n", 1, 4,
      "line 4: the reference impedance '(50+50j)' is complex; a Touchstone reference is a real "
      "resistance"},
+    {"references_missing",
+     "[Version] 2.0\n# GHz S RI\n[Number of Ports] 2\n[Two-Port Data Order] 12_21\n"
+     "[Number of Frequencies] 1\n[Reference] 50\n[Network Data]\n", 2, 7,
+     "line 7: [Reference] gives 1 of 2 references"},
     {"no_data", "! only a comment\n# GHz S RI R 50\n", 1, 0, "no network data"},
     {"unknown_ports", "# GHz S RI R 50\n1 0 0\n", 0, 2,
      "line 2: a version 1 file's ports come from its name (.s1p, .s2p)"},
@@ -291,6 +295,7 @@ TEST_P(Broken, IsRefusedWithItsLine) {
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.line, row.line);
   EXPECT_EQ(r.message, row.message);
+  EXPECT_EQ(r.data.points(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Touchstone, Broken, testing::ValuesIn(kBrokenRows), RowName());

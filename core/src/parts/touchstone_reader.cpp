@@ -138,12 +138,15 @@ class Reader {
   }
 
  private:
+  // Nothing of a refused file is kept.
   bool refuse(std::string what) {
+    r_.data = {};
     r_.line = line_number_;
     r_.message = "line " + std::to_string(line_number_) + ": " + what;
     return false;
   }
   TouchstoneReading refuse_file(std::string what) {
+    r_.data = {};
     r_.line = 0;
     r_.message = std::move(what);
     return std::move(r_);
@@ -359,6 +362,10 @@ class Reader {
     if (r_.data.ports == 0) return refuse("[Network Data] without [Number of Ports]");
     if (r_.data.ports == 2 && !order_given_) return refuse("a two-port without [Two-Port Data Order]");
     if (!frequencies_) return refuse("[Network Data] without [Number of Frequencies]");
+    if (pending_reference_ > 0) {
+      return refuse("[Reference] gives " + std::to_string(r_.data.reference_ohm.size()) + " of " +
+                    std::to_string(r_.data.ports) + " references");
+    }
     if (r_.data.reference_ohm.empty()) {
       r_.data.reference_ohm.assign(static_cast<std::size_t>(r_.data.ports), reference_);
     }

@@ -98,14 +98,11 @@ class Help : public CLI::Formatter {
   }
 };
 
-// A whole text as a finite double, nothing before or after it.
+// A resistance (the reference impedance) as every text is read: "50", "75 Ω".
 std::optional<double> read_double(std::string_view text) {
-  double v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
-    return std::nullopt;
-  }
-  return v;
+  const ParsedNumber ohms = parse_number(text, Quantity::resistance);
+  if (ohms.status != NumberStatus::ok) return std::nullopt;
+  return ohms.value;
 }
 
 std::string in_quotes(std::string_view text) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,18 +29,108 @@ enum class NumberStatus {
   not_utf8,          // a byte that is not part of UTF-8 ("\xB5" from a code page); value is 0
 };
 
-// What a field holds: its value is converted to GHz, nH or pF.
-enum class Quantity { frequency, inductance, capacitance };
+// What a text holds: its value is converted to the quantity's unit (GHz, nH,
+// pF, ohm, %, or a plain number).
+enum class Quantity { frequency, inductance, capacitance, resistance, percentage, plain_number };
 
-// The quantity's name in messages and data: "frequency", "inductance", "capacitance".
-constexpr std::string_view quantity_name(Quantity quantity) noexcept {
-  switch (quantity) {
-    case Quantity::frequency: return "frequency";
-    case Quantity::inductance: return "inductance";
-    case Quantity::capacitance: return "capacitance";
+// How a quantity takes a prefix letter.
+enum class PrefixUse {
+  listed,         // before its symbol or alone; shown in the list of its units
+  alias,          // the same, another way to type a listed prefix ("U" for "u")
+  before_symbol,  // only before its symbol ("FF" is femtofarad; "F" alone is the farad)
+  code,           // only between digits, in a component code ("4R7")
+};
+
+// A prefix letter and its power of ten.
+struct UnitPrefix {
+  std::string_view letter;
+  int power;
+  PrefixUse use = PrefixUse::listed;
+};
+
+// Everything a quantity's texts may hold after the number. Symbols and names
+// are read in any case, prefix letters exactly as listed; a name takes the SI
+// prefix names of the powers of its listed prefixes ("micro" for "u").
+struct QuantityUnits {
+  Quantity quantity;
+  std::string_view name;  // in messages and data: "frequency"
+  std::string_view unit;  // the unit a value of this quantity is in: "GHz"
+  int unit_power;         // that unit's power of ten against the bare symbol: 9 for GHz
+  std::span<const std::string_view> symbols;  // the first is the one messages list
+  std::span<const UnitPrefix> prefixes;       // listed ones in ascending power
+  std::span<const std::string_view> names;    // the SI names, singular and plural
+  bool codes;  // a prefix letter may stand for the point ("3n3", "p5")
+};
+
+namespace unit_tables {
+inline constexpr std::string_view kHertz[] = {"Hz"};
+inline constexpr std::string_view kHertzNames[] = {"hertz"};
+// Read in either case: "m" is mega, since millihertz is no RF frequency.
+inline constexpr UnitPrefix kFrequencyPrefixes[] = {
+    {"k", 3},  {"M", 6},  {"G", 9},  {"T", 12},
+    {"K", 3, PrefixUse::alias}, {"m", 6, PrefixUse::alias},
+    {"g", 9, PrefixUse::alias}, {"t", 12, PrefixUse::alias},
+};
+// SI and case-sensitive; N and U stand for n and u since they are no SI
+// prefixes; both micro signs (U+00B5, U+03BC).
+inline constexpr UnitPrefix kSmallPrefixes[] = {
+    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"m", -3},
+    {"N", -9, PrefixUse::alias}, {"U", -6, PrefixUse::alias},
+    {"\u00b5", -6, PrefixUse::alias}, {"\u03bc", -6, PrefixUse::alias},
+    {"F", -15, PrefixUse::before_symbol},
+};
+inline constexpr std::string_view kHenry[] = {"H"};
+inline constexpr std::string_view kHenryNames[] = {"henry", "henries", "henrys"};
+inline constexpr std::string_view kFarad[] = {"F"};
+inline constexpr std::string_view kFaradNames[] = {"farad", "farads"};
+// The ohm sign (U+2126) and the capital omega (U+03A9) it is usually typed as.
+inline constexpr std::string_view kOhm[] = {"\u03a9", "\u2126"};
+inline constexpr std::string_view kOhmNames[] = {"ohm", "ohms"};
+// SI, case-sensitive; K, M and R as resistors are marked ("4K7", "1M0", "4R7").
+inline constexpr UnitPrefix kResistancePrefixes[] = {
+    {"m", -3}, {"k", 3}, {"M", 6}, {"G", 9},
+    {"K", 3, PrefixUse::alias}, {"R", 0, PrefixUse::code},
+};
+inline constexpr std::string_view kPercent[] = {"%"};
+inline constexpr std::string_view kPercentNames[] = {"percent"};
+}  // namespace unit_tables
+
+// The units of every quantity, indexed by Quantity.
+inline constexpr std::array<QuantityUnits, 6> kQuantityUnits{{
+    {Quantity::frequency, "frequency", "GHz", 9, unit_tables::kHertz,
+     unit_tables::kFrequencyPrefixes, unit_tables::kHertzNames, true},
+    {Quantity::inductance, "inductance", "nH", -9, unit_tables::kHenry,
+     unit_tables::kSmallPrefixes, unit_tables::kHenryNames, true},
+    {Quantity::capacitance, "capacitance", "pF", -12, unit_tables::kFarad,
+     unit_tables::kSmallPrefixes, unit_tables::kFaradNames, true},
+    {Quantity::resistance, "resistance", "\u03a9", 0, unit_tables::kOhm,
+     unit_tables::kResistancePrefixes, unit_tables::kOhmNames, true},
+    {Quantity::percentage, "percentage", "%", 0, unit_tables::kPercent, {},
+     unit_tables::kPercentNames, false},
+    {Quantity::plain_number, "number", "", 0, {}, {}, {}, false},
+}};
+
+constexpr bool units_indexed_by_quantity() {
+  for (std::size_t i = 0; i < kQuantityUnits.size(); ++i) {
+    if (static_cast<std::size_t>(kQuantityUnits[i].quantity) != i) return false;
   }
-  return {};
+  return true;
 }
+static_assert(units_indexed_by_quantity());
+
+// The units of `quantity`.
+constexpr const QuantityUnits& units_of(Quantity quantity) noexcept {
+  return kQuantityUnits[static_cast<std::size_t>(quantity)];
+}
+
+// The quantity's name in messages and data: "frequency", "inductance", ...
+constexpr std::string_view quantity_name(Quantity quantity) noexcept {
+  return units_of(quantity).name;
+}
+
+// Every unit the quantity takes, as messages list them, in ascending power:
+// "Hz, kHz, MHz, GHz, THz"; empty for a plain number.
+std::string unit_list(Quantity quantity);
 
 // The result of reading a text. The views point into the text read.
 struct ParsedNumber {

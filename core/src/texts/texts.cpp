@@ -113,7 +113,7 @@ std::string results_text(const InputTexts& typed, const DisplayTexts& texts,
     out += typed[i];
     out += '\t';
     out += texts.reading.was_read(i) ? number_with_unit(texts.reading.inputs.*kInputFields[i].member,
-                                                        kInputFields[i].unit)
+                                                        units_of(kInputFields[i].quantity).unit)
                                      : "not read";
     out += line_end;
   }

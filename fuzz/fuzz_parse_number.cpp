@@ -141,9 +141,7 @@ bool agrees_whole(const std::string& text, const ParsedNumber& got, const Strtod
   const bool any_digit = text.find_first_of("0123456789") != std::string::npos;
   if (!any_digit) return got.status == NumberStatus::no_number && got.value == 0;
   // A digit after a letter first ("e5"): never a missing number, refused.
-  if (text[first] == 'e' || text[first] == 'E') {
-    return got.status == NumberStatus::not_understood && got.value == 0;
-  }
+  if (text[first] == 'e' || text[first] == 'E') return refused(got);
   if (text.find('.') != std::string::npos && text.find(',') != std::string::npos) {
     return got.status == NumberStatus::mixed_separators && got.value == 0;
   }
@@ -161,9 +159,10 @@ bool agrees_whole(const std::string& text, const ParsedNumber& got, const Strtod
 // A component code with its prefix first ("n33") reads as with a 0 before it
 // ("0n33"): the digits after the prefix letter are the decimals.
 void check_code_first(const std::string& text, const Suffix& suffix) {
-  const bool prefix_letter = suffix.text.size() == 1 && suffix.text[0] != 'e' &&
-                             ((suffix.text[0] >= 'a' && suffix.text[0] <= 'z') ||
-                              (suffix.text[0] >= 'A' && suffix.text[0] <= 'Z'));
+  const auto& prefixes = veltrane::units_of(suffix.quantity).prefixes;
+  const bool prefix_letter = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
+    return p.letter == suffix.text && p.use != veltrane::PrefixUse::before_symbol;
+  });
   if (!prefix_letter || suffix.refused || text.empty() ||
       text.find_first_not_of("0123456789") != std::string::npos) {
     return;

@@ -136,7 +136,7 @@ std::string_view kind_name(ReactanceKind kind) noexcept {
 }
 
 std::string_view kind_unit(ReactanceKind kind) noexcept {
-  return kind == ReactanceKind::Capacitive ? "pF" : "nH";
+  return units_of(kind == ReactanceKind::Capacitive ? Quantity::capacitance : Quantity::inductance).unit;
 }
 
 void append_json_string(std::string& out, std::string_view text) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kPatternNoDecimals = "  ##0.";
 
 enum class NumberStatus {
   ok,                // a number was read
-  no_number,         // the text holds no number (empty, blanks, letters first); value is 0
+  no_number,         // the text holds no digit (empty, blanks, "abc", "-"); value is 0
   too_large,         // the number is beyond the double range; value is 0
   too_small,         // the number is non-zero but rounds to 0 as a double; value is 0
   wrong_unit,        // a unit of another quantity follows the number; value is 0
@@ -153,24 +153,26 @@ struct ParsedNumber {
 // blanks, an optional sign, digits with at most one decimal point ('.' or
 // ','), an exponent ('e' and digits), blanks. Blanks are the tab and every
 // Unicode space separator (U+0020, U+00A0, U+2009, U+202F, ...). A text with
-// no number reads 0 with status no_number: empty, only blanks, letters
-// first, or no digit at all. Any other text after the number gives
-// not_understood; digits grouped by a comma (one to three digits not starting
-// with 0, a comma, exactly three digits: "1,900") or by a blank ("1 900")
-// give grouped_digits, while "2,2", "0,047" and "1,90" hold decimal commas. A
-// text with both '.' and ',' gives mixed_separators, bytes
-// that are not UTF-8 not_utf8. A number outside the double range reads 0
-// with status too_large or too_small. Never infinite or NaN.
+// no digit reads 0 with status no_number: empty, only blanks, "abc", "-". A
+// text holding a digit that does not begin with a number ("O.33", "L=3.3")
+// gives not_understood, as does any other text after the number. Digits
+// grouped by a comma (one to three digits not starting with 0, a comma,
+// exactly three digits: "1,900") or by a blank ("1 900") give grouped_digits,
+// while "2,2", "0,047" and "1,90" hold decimal commas. A text with both '.'
+// and ',' gives mixed_separators, bytes that are not UTF-8 not_utf8. A number
+// outside the double range reads 0 with status too_large or too_small. Never
+// infinite or NaN.
 ParsedNumber parse_number(std::string_view text) noexcept;
 
-// Reads a field: the number as the plain parse_number does, then optional
-// blanks, an optional unit of the field's quantity and blanks. The unit
-// converts the value to the field's unit (GHz, nH, pF): symbols and prefixes
-// ("1900 MHz", "3300pH", "2.2p"), component codes ("3n3", "4u7 uH") and the SI
-// names with SI prefix names in any case, singular or plural ("4.7
+// Reads a text of a quantity: the number as the plain parse_number does,
+// then optional blanks, an optional unit of the quantity (kQuantityUnits) and
+// blanks. The unit converts the value to the quantity's unit (GHz, nH, pF, Ω,
+// %): symbols and prefixes ("1900 MHz", "3300pH", "2.2p", "4.7kΩ"), component
+// codes ("3n3", "4u7 uH", "4k7"; with the prefix first, "p5" as "0p5") and the
+// SI names with SI prefix names in any case, singular or plural ("4.7
 // microhenry", "1.9 gigahertz", "2.2 picofarads"). A unit of another quantity
-// ("2.2pF" for an inductance) gives status wrong_unit; the field's unit or a
-// lone SI prefix it does not take ("1MH", "2.2k", "kilohenry"), or two
+// ("2.2pF" for an inductance) gives status wrong_unit; the quantity's unit or
+// a lone SI prefix it does not take ("1MH", "2.2k", "kilohenry"), or two
 // prefixes ("3n3pH"), give unknown_unit, each with `unit` set. Any other
 // word or text gives not_understood. A conversion beyond the double range
 // gives too_large or too_small.

@@ -100,7 +100,7 @@ class Help : public CLI::Formatter {
 };
 
 // A resistance (the reference impedance) as every text is read: "50", "75 Ω".
-std::optional<double> read_double(std::string_view text) {
+std::optional<double> read_ohms(std::string_view text) {
   const ParsedNumber ohms = parse_number(text, Quantity::resistance);
   if (ohms.status != NumberStatus::ok) return std::nullopt;
   return ohms.value;
@@ -163,7 +163,7 @@ const CLI::Validator& quality_check() {
 const CLI::Validator& reference_check() {
   static const CLI::Validator check = value_check(
       [](const std::string& t) {
-        const std::optional<double> z0 = read_double(t);
+        const std::optional<double> z0 = read_ohms(t);
         return z0 && is_valid_reference(*z0);
       },
       "give the reference impedance in ohms, a finite number above 0");
@@ -360,7 +360,7 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   CLI::Option* z0 =
       app.add_option_function<std::string>(
-             "--z0", [&o](const std::string& ohms) { o.z0_ohm = *read_double(ohms); },
+             "--z0", [&o](const std::string& ohms) { o.z0_ohm = *read_ohms(ohms); },
              "the reference impedance of --touchstone and --smith\n"
              "(default 50)")
           ->type_name("OHMS")

@@ -35,7 +35,7 @@ enum class Quantity { frequency, inductance, capacitance, resistance, percentage
 
 // How a quantity takes a prefix letter.
 enum class PrefixUse {
-  listed,         // before its symbol or alone; shown in the list of its units
+  listed,         // alone, before its symbol or in a code; shown in the list of its units
   alias,          // the same, another way to type a listed prefix ("U" for "u")
   before_symbol,  // only before its symbol ("FF" is femtofarad; "F" alone is the farad)
   code,           // only between digits, in a component code ("4R7")

@@ -2,7 +2,8 @@
 // Units typed after a number: "MHz", "nH", "pF", "kΩ", "%", a prefix alone
 // ("3.3n"), the SI names ("microhenry", "gigahertz", "picofarads"), and the
 // prefix letter of a component code ("3n3"). Every rule walks the quantities'
-// unit tables (kQuantityUnits); none names a unit of its own.
+// unit tables (kQuantityUnits): no quantity's unit is named here, only the SI
+// prefixes and their names.
 #pragma once
 
 #include <string_view>

@@ -256,6 +256,11 @@ const ToleranceTextRow kToleranceTexts[] = {
     {"percent_sign_only", "%", std::nullopt},
     {"empty", "", std::nullopt},
     {"infinite", "inf", std::nullopt},
+    // Each part read as every field is: the percentage's own unit only.
+    {"percent_name", "5 percent", Tolerance{5, 5}},
+    {"letters_first", "pct5", std::nullopt},
+    {"unit_of_another_quantity", "5pF", std::nullopt},
+    {"decimal_comma_in_a_pair", "1,2,3", std::nullopt},
 };
 
 class ToleranceTexts : public testing::TestWithParam<ToleranceTextRow> {};

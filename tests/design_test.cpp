@@ -181,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetRow{"inductor_in_uh_at_3fo", "3Fo=0.1uH", kHarm, 3, kInd, 100, "nH"},
                     TargetRow{"capacitor_in_ff", " 2fo=1500fF ", kHarm, 2, kCap, 1.5, "pF"},
                     TargetRow{"component_code_with_unit", "fo=3n3H", kHarm, 1, kInd, 3.3, "nH"},
-                    TargetRow{"comma_decimal", "fo=1,5pF", kHarm, 1, kCap, 1.5, "pF"}),
+                    TargetRow{"comma_decimal", "fo=1,5pF", kHarm, 1, kCap, 1.5, "pF"},
+                    TargetRow{"code_with_the_prefix_first", "2fo=p5pF", kHarm, 2, kCap, 0.5, "pF"},
+                    TargetRow{"resonance_code_with_the_prefix_first", "fres=G9", kRes, 0, kCap,
+                              0.9, "GHz"}),
     RowName{});
 
 struct RefusedTargetRow {
@@ -209,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTargetRow{"frequency_unit_at_harmonic", "2fo=1GHz", "\"GHz\", a unit of frequency"},
         RefusedTargetRow{"capacitance_for_resonance", "fres=2.4pF", "\"pF\", a unit of capacitance"},
         RefusedTargetRow{"unknown_prefix", "fo=1.5MF", "\"MF\", which is not a unit of capacitance"},
+        RefusedTargetRow{"code_first_alone", "fo=p5", "has no unit"},
+        RefusedTargetRow{"capital_o_for_zero", "fres=O.33", "The target fres=O.33 does not hold a number"},
+        RefusedTargetRow{"letters_before_digits", "2fo=C1.5pF", "The target 2fo=C1.5pF does not hold a number"},
         RefusedTargetRow{"no_number", "fo=nH", "holds no number"},
         RefusedTargetRow{"empty_value", "fres=", "holds no number"},
         RefusedTargetRow{"zero", "fres=0", "is not above 0"},

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <system_error>
 
-#include "reading/decimal_to_double.h"
-#include "reading/utf8_text.h"
+#include "veltrane/number_text.h"
 
 namespace veltrane {
 namespace {
@@ -92,16 +91,11 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
 }
 
-// "5", "5%" or " 5 % ": a finite number, nothing else around it.
+// "5", "5%" or " 5 % ": a percentage as every text is read.
 std::optional<double> read_percent(std::string_view text) {
-  text = reading::trim_spaces_and_tabs(text);
-  if (!text.empty() && text.back() == '%') text = reading::trim_spaces_and_tabs(text.substr(0, text.size() - 1));
-  double value = 0;
-  const auto r = decimal_to_double(text.data(), text.data() + text.size(), value);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  const ParsedNumber percent = parse_number(text, Quantity::percentage);
+  if (percent.status != NumberStatus::ok) return std::nullopt;
+  return percent.value;
 }
 
 }  // namespace
@@ -119,6 +113,10 @@ bool is_valid_tolerance(const Tolerance& t) noexcept {
 
 std::optional<Tolerance> read_tolerance(std::string_view text) noexcept {
   const std::size_t comma = text.find(',');
+  // The comma parts the pair, so neither part holds a decimal comma.
+  if (comma != std::string_view::npos && text.find(',', comma + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
   const std::optional<double> lp = read_percent(text.substr(0, comma));
   const std::optional<double> cp =
       comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));

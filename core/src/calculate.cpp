@@ -215,7 +215,7 @@ Failure input_failure(const ParsedNumber& n, std::size_t field) {
   }
   return Failure{CalculateFailure::wrong_unit,
                  concat({caption, " holds \"", n.unit, "\", which is not one of its units (",
-                         kInputFields[field].units, "). ", enter_field(field)})};
+                         unit_list(kInputFields[field].quantity), "). ", enter_field(field)})};
 }
 
 Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_missing) {

@@ -96,7 +96,7 @@ test('the tolerance field takes PCT or LPCT,CPCT, each from 0 to below 100', () 
   const rows = [['', 'none'], ['  ', 'none'], ['5', 'valid'], ['5%', 'valid'], ['2, 5 %', 'valid'],
                 ['0', 'valid'], [' 99.9 ', 'valid'], ['-5', 'invalid'], ['100', 'invalid'],
                 ['abc', 'invalid'], ['5,', 'invalid'], ['5,5,5', 'invalid'], ['1e400', 'invalid'],
-                ['inf', 'invalid'], ['nan', 'invalid']];
+                ['inf', 'invalid'], ['nan', 'invalid'], ['5 percent', 'valid'], ['pct5', 'invalid']];
   for (const [text, status] of rows) {
     assert.equal(chartOf(['1.9', '3.3', '2.2'], text).tolerance, status, JSON.stringify(text));
   }
@@ -220,10 +220,18 @@ test('a QL, QC or tolerance that cannot be read refuses the calculation, never l
   }
 });
 
+test('a QL with a decimal comma is read as a field reads it', () => {
+  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '4,5', '']);
+  const point = veltrane.calculate(['1.9', '3.3', '2.2', '4.5', '']);
+  const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);
+  assert.deepEqual(comma, point);
+  assert.notEqual(comma.eff_txt, lossless.eff_txt);
+});
+
 test('the QL and QC fields take a finite number above 0, or blank for lossless', () => {
   const rows = [['', 'none'], ['  ', 'none'], ['40', 'valid'], [' 2.5e2 ', 'valid'], ['0.5', 'valid'],
                 ['0', 'invalid'], ['-40', 'invalid'], ['1e400', 'invalid'], ['40x', 'invalid'],
-                ['nan', 'invalid']];
+                ['nan', 'invalid'], ['40,5', 'valid'], ['Q40', 'invalid']];
   for (const [text, status] of rows) {
     const read = veltrane.readFields('', text, text);
     assert.equal(read.ql, status, JSON.stringify(text));

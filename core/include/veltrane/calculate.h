@@ -33,25 +33,23 @@ enum class CalculateFailure {
 };
 
 // One input field of the Calculate command. The fields are read in the order
-// of kInputFields; each takes the units of its quantity.
+// of kInputFields; each takes the units of its quantity (units_of).
 struct InputField {
   Quantity quantity;         // what the field holds, and so its units
   std::string_view caption;  // how messages name the field
   double NetworkInputs::*member;
-  std::string_view unit;      // the unit its number is in
   std::string_view what;      // the quantity with its article, as messages ask for it
   std::string_view examples;  // texts the field takes
-  std::string_view units;     // every unit it takes, as messages list them
 };
 
 // The input fields, indexed by their Quantity.
 inline constexpr std::array<InputField, 3> kInputFields{{
-    {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "GHz", "a frequency",
-     "1.9, 1.9GHz or 1900MHz", "Hz, kHz, MHz, GHz, THz"},
-    {Quantity::inductance, "Lp (nH)", &NetworkInputs::Lp, "nH", "an inductance",
-     "3.3, 3.3nH or 3n3", "fH, pH, nH, uH, mH, H"},
-    {Quantity::capacitance, "Cp (pF)", &NetworkInputs::Cp, "pF", "a capacitance",
-     "2.2, 2.2pF or 2p2", "fF, pF, nF, uF, mF, F"},
+    {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "a frequency",
+     "1.9, 1.9GHz or 1900MHz"},
+    {Quantity::inductance, "Lp (nH)", &NetworkInputs::Lp, "an inductance",
+     "3.3, 3.3nH or 3n3"},
+    {Quantity::capacitance, "Cp (pF)", &NetworkInputs::Cp, "a capacitance",
+     "2.2, 2.2pF or 2p2"},
 }};
 
 // The index in kInputFields of the field holding `quantity`.

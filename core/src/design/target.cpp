@@ -145,7 +145,7 @@ TargetReading read_harmonic(std::string_view text, std::string_view name, int n,
 }  // namespace
 
 std::string_view target_unit(const DesignTarget& target) noexcept {
-  if (target.kind == TargetKind::resonance) return "GHz";
+  if (target.kind == TargetKind::resonance) return units_of(Quantity::frequency).unit;
   return kind_unit(target.type);
 }
 

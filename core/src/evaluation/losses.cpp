@@ -8,7 +8,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "../reading/decimal_to_double.h"
+#include "veltrane/number_text.h"
 
 namespace veltrane {
 namespace {
@@ -96,16 +96,9 @@ Immittance from_admittance(double g, double b) {
 bool is_valid_quality_factor(double q) noexcept { return std::isfinite(q) && q > 0; }
 
 std::optional<double> read_quality_factor(std::string_view text) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  double q = 0;
-  const auto read = decimal_to_double(text.data(), text.data() + text.size(), q);
-  if (read.ec != std::errc{} || read.ptr != text.data() + text.size() ||
-      !is_valid_quality_factor(q)) {
-    return std::nullopt;
-  }
-  return q;
+  const ParsedNumber q = parse_number(text, Quantity::plain_number);
+  if (q.status != NumberStatus::ok || !is_valid_quality_factor(q.value)) return std::nullopt;
+  return q.value;
 }
 
 std::optional<Immittance> immittance_at(const NetworkInputs& in, const NetworkResult& r,

@@ -113,7 +113,7 @@ std::string results_text(const InputTexts& typed, const DisplayTexts& texts,
     out += typed[i];
     out += '\t';
     out += texts.reading.was_read(i) ? number_with_unit(texts.reading.inputs.*kInputFields[i].member,
-                                                        kInputFields[i].unit)
+                                                        units_of(kInputFields[i].quantity).unit)
                                      : "not read";
     out += line_end;
   }
@@ -136,7 +136,7 @@ std::string_view kind_name(ReactanceKind kind) noexcept {
 }
 
 std::string_view kind_unit(ReactanceKind kind) noexcept {
-  return kind == ReactanceKind::Capacitive ? "pF" : "nH";
+  return units_of(kind == ReactanceKind::Capacitive ? Quantity::capacitance : Quantity::inductance).unit;
 }
 
 void append_json_string(std::string& out, std::string_view text) {

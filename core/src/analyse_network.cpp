@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "reading/decimal_to_double.h"
-#include "reading/utf8_text.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
@@ -94,8 +94,8 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
 
 // "5", "5%" or " 5 % ": a finite number, nothing else around it.
 std::optional<double> read_percent(std::string_view text) {
-  text = reading::trim_spaces_and_tabs(text);
-  if (!text.empty() && text.back() == '%') text = reading::trim_spaces_and_tabs(text.substr(0, text.size() - 1));
+  text = trim_spaces_and_tabs(text);
+  if (!text.empty() && text.back() == '%') text = trim_spaces_and_tabs(text.substr(0, text.size() - 1));
   double value = 0;
   const auto r = decimal_to_double(text.data(), text.data() + text.size(), value);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) {

@@ -31,6 +31,11 @@ std::string effective_value_text(ReactanceKind kind, double value);
 // sentence or a label: "1.67 pF" for "  1.67 pF".
 std::string_view without_leading_blanks(std::string_view text) noexcept;
 
+// `text` without the spaces and tabs at its start and its end: how an
+// option's text is taken (a tolerance, a quality factor, a design target, a
+// series name), which, unlike a field, takes no other Unicode blank.
+std::string_view trim_spaces_and_tabs(std::string_view text) noexcept;
+
 // The type word of the window: " Cap" or " Ind".
 std::string_view type_text(ReactanceKind kind) noexcept;
 

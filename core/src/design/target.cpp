@@ -151,12 +151,12 @@ std::string_view target_unit(const DesignTarget& target) noexcept {
 
 TargetReading read_target(std::string_view text) noexcept {
   try {
-    const std::string_view typed = reading::trim_spaces_and_tabs(text);
+    const std::string_view typed = trim_spaces_and_tabs(text);
     const std::string quoted = shown(typed);
     const std::string_view t = quoted;
     const std::size_t equals = typed.find('=');
     if (equals != std::string_view::npos) {
-      const std::string_view name = reading::trim_spaces_and_tabs(typed.substr(0, equals));
+      const std::string_view name = trim_spaces_and_tabs(typed.substr(0, equals));
       const std::string_view value = typed.substr(equals + 1);
       for (const TargetName& known : kTargetNames) {
         if (!equal_ignoring_case(name, known.name)) continue;

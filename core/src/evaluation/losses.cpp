@@ -5,19 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <system_error>
 
 #include "../reading/decimal_to_double.h"
+#include "network_model.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
 
-constexpr double kThird = 1.0 / 3.0;
-constexpr double kHarmonicInverse[] = {1.0, 0.5, kThird};
-// Radians to degrees is a unit conversion, not part of the network model:
-// it takes pi to full precision.
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr double kSqrtTwo = 1.4142135623730951;
 constexpr int kMaxBracketSteps = 200;   // factors of 2 away from the resonance
 constexpr int kMaxBisections = 200;
@@ -96,9 +92,7 @@ Immittance from_admittance(double g, double b) {
 bool is_valid_quality_factor(double q) noexcept { return std::isfinite(q) && q > 0; }
 
 std::optional<double> read_quality_factor(std::string_view text) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  text = trim_spaces_and_tabs(text);
   double q = 0;
   const auto read = decimal_to_double(text.data(), text.data() + text.size(), q);
   if (read.ec != std::errc{} || read.ptr != text.data() + text.size() ||
@@ -132,8 +126,8 @@ std::optional<Immittance> immittance_at(const NetworkInputs& in, const NetworkRe
   if (quality.lossless()) return from_admittance(0.0, r.susceptance[k]);
 
   // The branch admittances at harmonic n: wC = n / XC and 1/(wL) = (1/n) / XL.
-  const double y_inductor = kHarmonicInverse[k] / r.XL;
-  const double y_capacitor = in.Cp != 0 ? static_cast<double>(n) / r.XC : 0.0;
+  const double y_inductor = model::kInductiveFactor[k] / r.XL;
+  const double y_capacitor = in.Cp != 0 ? model::kCapacitiveFactor[k] / r.XC : 0.0;
   const BranchShares inductor = shares(quality.inductor);
   const BranchShares capacitor = shares(quality.capacitor);
   const double b = y_capacitor * capacitor.susceptance - y_inductor * inductor.susceptance;
@@ -147,13 +141,13 @@ std::optional<HarmonicResult> effective_value_with_losses(const NetworkInputs& i
   if (n < 1 || n > 3) return std::nullopt;
   if (at.is_short) return HarmonicResult{ReactanceKind::Inductive, 0.0};
   if (!at.susceptance_s || *at.susceptance_s == 0) return std::nullopt;
-  const double wn = in.freq * (kPi * (2.0 * n));
+  const double wn = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
   const double r = 1.0 / *at.susceptance_s;
   HarmonicResult h;
   if (*at.susceptance_s > 0) {
-    h = {ReactanceKind::Capacitive, 1000.0 / (r * wn)};
+    h = {ReactanceKind::Capacitive, model::capacitive_value(r, wn)};
   } else {
-    h = {ReactanceKind::Inductive, -r / wn};
+    h = {ReactanceKind::Inductive, model::inductive_value(r, wn)};
   }
   if (!finite(h.value) || !finite(r)) return std::nullopt;
   return h;

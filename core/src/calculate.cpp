@@ -281,9 +281,7 @@ InputReading read_inputs(const InputTexts& texts) {
 DisplayTexts run_calculate(const InputTexts& texts) { return run_calculate(texts, {}); }
 
 DisplayTexts run_calculate(const InputTexts& texts, const QualityFactors& given) {
-  QualityFactors quality;
-  if (given.inductor && is_valid_quality_factor(*given.inductor)) quality.inductor = given.inductor;
-  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) quality.capacitor = given.capacitor;
+  const QualityFactors quality = valid_quality_factors(given);
   Outputs out;
   InputReading reading = read_inputs(texts);
   const auto stop = [&out, &reading](Failure failure) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <system_error>
 
 #include "../reading/decimal_to_double.h"
@@ -13,6 +14,8 @@
 
 namespace veltrane {
 namespace {
+
+static_assert(kDegreesPerRadian == 180.0 / std::numbers::pi);
 
 constexpr double kSqrtTwo = 1.4142135623730951;
 constexpr int kMaxBracketSteps = 200;   // factors of 2 away from the resonance
@@ -90,6 +93,13 @@ Immittance from_admittance(double g, double b) {
 }  // namespace
 
 bool is_valid_quality_factor(double q) noexcept { return std::isfinite(q) && q > 0; }
+
+QualityFactors valid_quality_factors(const QualityFactors& given) noexcept {
+  QualityFactors valid;
+  if (given.inductor && is_valid_quality_factor(*given.inductor)) valid.inductor = given.inductor;
+  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) valid.capacitor = given.capacitor;
+  return valid;
+}
 
 std::optional<double> read_quality_factor(std::string_view text) noexcept {
   text = trim_spaces_and_tabs(text);

@@ -4,14 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <system_error>
 
 #include "veltrane/design.h"
 #include "veltrane/number_text.h"
 #include "veltrane/texts.h"
-#include "../reading/utf8_text.h"
+#include "../texts/messages.h"
 #include "../texts/number_chars.h"
 
 namespace veltrane {
@@ -33,11 +32,7 @@ constexpr std::array<TargetName, 4> kTargetNames{{
     {"3fo", TargetKind::harmonic, 3},
 }};
 
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (std::string_view part : parts) s += part;
-  return s;
-}
+using messages::concat;
 
 bool equal_ignoring_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;

@@ -88,10 +88,12 @@ std::string too_close_to_the_limit(bool find_cp, double exact) {
 }
 
 std::string outside_the_standard_range(const DesignRequest& q, bool find_cp, double exact) {
-  return concat({"The target takes ", part_value(find_cp, exact),
-                 ", outside the standard values (", range_text(find_cp, range_of(q, find_cp)),
-                 "), so no standard part comes near it. Check the target's unit, or choose a "
-                 "target within that range."});
+  const PartRange range = range_of(q, find_cp);
+  return concat({"The target takes ", part_name(find_cp), " ", six_digits(exact), " ",
+                 part_unit(find_cp), ", outside the standard values from ", part_text(range.min),
+                 " to ", part_text(range.max), " ", part_unit(find_cp),
+                 ", so no standard value comes near it. Check the target's unit, or choose a "
+                 "target a part in that range can meet."});
 }
 
 std::string no_standard_neighbour(const DesignRequest& q, bool find_cp, double exact) {

@@ -10,6 +10,10 @@
 
 namespace veltrane::design {
 
+// Six significant digits, trailing zeros dropped: fixed notation from 1e-6
+// to below 1e15 ("0.00000133261"), else scientific.
+std::string six_digits(double value);
+
 // Why the request cannot be designed for; empty when it can.
 std::string request_problem(const DesignRequest& request);
 

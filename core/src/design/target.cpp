@@ -11,6 +11,7 @@
 #include "veltrane/number_text.h"
 #include "veltrane/texts.h"
 #include "../texts/messages.h"
+#include "design_messages.h"
 #include "../texts/number_chars.h"
 
 namespace veltrane {
@@ -186,8 +187,10 @@ std::string without_trailing_zeros(std::string s) {
   return s;
 }
 
-// Six significant digits: fixed notation from 1e-6 to below 1e15, else
-// scientific.
+}  // namespace
+
+namespace design {
+
 std::string six_digits(double v) {
   constexpr int kDigits = 6;
   char buf[kMaxFixedText];
@@ -202,7 +205,9 @@ std::string six_digits(double v) {
   return without_trailing_zeros(std::string(buf, r.ec == std::errc{} ? r.ptr : buf));
 }
 
-}  // namespace
+}  // namespace design
+
+using design::six_digits;
 
 std::string target_text(const DesignTarget& t) {
   const std::string value = concat({six_digits(t.value), " ", target_unit(t)});

@@ -8,18 +8,10 @@
 #include <string_view>
 
 #include "veltrane/calculate.h"
+#include "veltrane/captions.h"
 #include "veltrane/network.h"
 
 namespace veltrane {
-
-// The captions of the three harmonics, Fo first.
-inline constexpr std::array<std::string_view, 3> kHarmonicCaptions{"Fo", "2 Fo", "3 Fo"};
-
-// The caption of harmonic n (1, 2 or 3): "Fo", "2 Fo", "3 Fo". Empty for any
-// other n.
-constexpr std::string_view harmonic_caption(int n) noexcept {
-  return n >= 1 && n <= 3 ? kHarmonicCaptions[static_cast<std::size_t>(n - 1)] : std::string_view{};
-}
 
 // The effective value as the window shows it: "  1.67 pF" (two decimals for a
 // capacitance), "  4.63 nH", "  33.5 nH", "  484. nH" (an inductance takes

@@ -14,7 +14,11 @@ using messages::number_text;
 constexpr std::size_t kLp = input_index(Quantity::inductance);
 constexpr std::size_t kCp = input_index(Quantity::capacitance);
 
-std::string_view part_name(bool cp) { return cp ? "Cp" : "Lp"; }
+// The part's name, its field's caption without the unit: "Cp" of "Cp (pF)".
+std::string_view part_name(bool cp) {
+  const std::string_view caption = kInputFields[cp ? kCp : kLp].caption;
+  return caption.substr(0, caption.find(" ("));
+}
 std::string_view part_unit(bool cp) { return kInputFields[cp ? kCp : kLp].unit; }
 
 // "Cp 1.5 pF".

@@ -438,17 +438,22 @@ INSTANTIATE_TEST_SUITE_P(
                       cp_for(2e6, 3.3, 1.9), "Cp 2000002 pF, outside"}),
     RowName{});
 
-TEST(OutOfTheStandardRange, AnExactPartAtTheRangesEndIsStillOffered) {
-  // Lp 3.3 nH resonates with exactly 0.1 pF, the smallest standard value, here.
-  const double fres = 1 / (std::sqrt(0.001 * (0.1 * 3.3)) * kTwoPi);
+// The request for Cp with `lp` given, at the resonance of `lp` with `cp`.
+DesignRequest resonance_with(double lp, double cp) {
   DesignRequest q;
-  q.target = {TargetKind::resonance, 0, kCap, fres};
+  q.target = {TargetKind::resonance, 0, kCap, 1 / (std::sqrt(0.001 * (cp * lp)) * kTwoPi)};
   q.freq = 1.9;
-  q.Lp = 3.3;
-  const DesignResult r = design_network(q, "1.9");
-  ASSERT_TRUE(r.ok()) << r.message;
-  ASSERT_FALSE(r.candidates.empty());
-  EXPECT_EQ(r.candidates[0].inputs.Cp, 0.1);
+  q.Lp = lp;
+  return q;
+}
+
+TEST(OutOfTheStandardRange, AnExactPartAtTheRangesEndIsStillOffered) {
+  for (const double end : {kStandardRange.min, kStandardRange.max}) {
+    const DesignResult r = design_network(resonance_with(3.3, end), "1.9");
+    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_FALSE(r.candidates.empty());
+    EXPECT_EQ(r.candidates[0].inputs.Cp, end);
+  }
 }
 
 struct BadInputRow {

@@ -34,7 +34,11 @@ DesignCandidate make_candidate(const DesignRequest& request, std::string_view fr
   c.error_percent = (pair.achieved.value / request.target.value - 1) * 100;
   c.lp_text = part_text(pair.lp);
   c.cp_text = part_text(pair.cp);
-  c.texts = run_calculate(InputTexts{freq_text, c.lp_text, c.cp_text});
+  InputTexts texts{};
+  texts[input_index(Quantity::frequency)] = freq_text;
+  texts[input_index(Quantity::inductance)] = c.lp_text;
+  texts[input_index(Quantity::capacitance)] = c.cp_text;
+  c.texts = run_calculate(texts);
   if (request.tolerance) c.analysis = analyse_network(c.inputs, request.tolerance);
   return c;
 }

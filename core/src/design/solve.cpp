@@ -2,12 +2,14 @@
 // The design commands: the part a target needs and the standard values that
 // come closest to it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "closed_form.h"
 #include "design_messages.h"

@@ -5,7 +5,8 @@
 // -ffp-contract=off):
 //   w1 = freq × (kPi × 2);          wn = freq × (kPi × 2n), kPi × 2n rounded once;
 //   XL = Lp × w1;                   XC = 1000 / (Cp × w1);
-//   Bn = n / XC − kn / XL,          kn = 1, 0.5 and 1/3 (1/3 rounded first);
+//   Bn = n / XC − kn / XL,          kn = 1, 0.5 and 1/3 (1/3 rounded first),
+//                                   n / XC taken as 0 without a capacitor;
 //   Rn = 1 / Bn;
 //   Fres = 1 / (sqrt(0.001 × (C × L)) × (kPi × 2));
 //   a harmonic above Fres is Capacitive with 1000 / (Rn × wn) pF, otherwise

@@ -531,6 +531,15 @@ std::vector<double> brute_force_ranks(const DesignTarget& t, double freq, PartRa
   return ranks;
 }
 
+// One wording for a frequency the design cannot use and the Calculate
+// command refuses.
+TEST(BadDesignInput, AFrequencyIsRefusedInTheCalculateCommandsWords) {
+  for (const char* freq : {"", "0", "-1.9"}) {
+    const DesignResult r = design_from_texts(read_target("fo=12nH").target, {freq, "?", "2.2"});
+    EXPECT_EQ(r.message, run_calculate(freq, "3.3", "2.2").message) << "freq " << freq;
+  }
+}
+
 struct PairsRow {
   std::string name;
   std::string target;

@@ -9,15 +9,14 @@
 #include <system_error>
 
 #include "veltrane/number_text.h"
+#include "network_model.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
 
-constexpr double kThird = 1.0 / 3.0;
-constexpr double kHarmonicInverse[] = {1.0, 0.5, kThird};
-// Radians to degrees is a unit conversion, not part of the network model:
-// it takes pi to full precision.
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+static_assert(kDegreesPerRadian == 180.0 / std::numbers::pi);
+
 constexpr double kSqrtTwo = 1.4142135623730951;
 constexpr int kMaxBracketSteps = 200;   // factors of 2 away from the resonance
 constexpr int kMaxBisections = 200;
@@ -95,6 +94,13 @@ Immittance from_admittance(double g, double b) {
 
 bool is_valid_quality_factor(double q) noexcept { return std::isfinite(q) && q > 0; }
 
+QualityFactors valid_quality_factors(const QualityFactors& given) noexcept {
+  QualityFactors valid;
+  if (given.inductor && is_valid_quality_factor(*given.inductor)) valid.inductor = given.inductor;
+  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) valid.capacitor = given.capacitor;
+  return valid;
+}
+
 std::optional<double> read_quality_factor(std::string_view text) noexcept {
   const ParsedNumber q = parse_number(text, Quantity::plain_number);
   if (q.status != NumberStatus::ok || !is_valid_quality_factor(q.value)) return std::nullopt;
@@ -125,8 +131,8 @@ std::optional<Immittance> immittance_at(const NetworkInputs& in, const NetworkRe
   if (quality.lossless()) return from_admittance(0.0, r.susceptance[k]);
 
   // The branch admittances at harmonic n: wC = n / XC and 1/(wL) = (1/n) / XL.
-  const double y_inductor = kHarmonicInverse[k] / r.XL;
-  const double y_capacitor = in.Cp != 0 ? static_cast<double>(n) / r.XC : 0.0;
+  const double y_inductor = model::kInductiveFactor[k] / r.XL;
+  const double y_capacitor = in.Cp != 0 ? model::kCapacitiveFactor[k] / r.XC : 0.0;
   const BranchShares inductor = shares(quality.inductor);
   const BranchShares capacitor = shares(quality.capacitor);
   const double b = y_capacitor * capacitor.susceptance - y_inductor * inductor.susceptance;
@@ -140,13 +146,13 @@ std::optional<HarmonicResult> effective_value_with_losses(const NetworkInputs& i
   if (n < 1 || n > 3) return std::nullopt;
   if (at.is_short) return HarmonicResult{ReactanceKind::Inductive, 0.0};
   if (!at.susceptance_s || *at.susceptance_s == 0) return std::nullopt;
-  const double wn = in.freq * (kPi * (2.0 * n));
+  const double wn = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
   const double r = 1.0 / *at.susceptance_s;
   HarmonicResult h;
   if (*at.susceptance_s > 0) {
-    h = {ReactanceKind::Capacitive, 1000.0 / (r * wn)};
+    h = {ReactanceKind::Capacitive, model::capacitive_value(r, wn)};
   } else {
-    h = {ReactanceKind::Inductive, -r / wn};
+    h = {ReactanceKind::Inductive, model::inductive_value(r, wn)};
   }
   if (!finite(h.value) || !finite(r)) return std::nullopt;
   return h;

@@ -22,6 +22,13 @@ std::string_view without_leading_blanks(std::string_view text) noexcept {
   return text;
 }
 
+std::string_view trim_spaces_and_tabs(std::string_view text) noexcept {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string_view type_text(ReactanceKind kind) noexcept {
   return effective_value_form(kind, 0).type;
 }

@@ -19,7 +19,7 @@ std::string_view part_name(bool cp) {
   const std::string_view caption = kInputFields[cp ? kCp : kLp].caption;
   return caption.substr(0, caption.find(" ("));
 }
-std::string_view part_unit(bool cp) { return kInputFields[cp ? kCp : kLp].unit; }
+std::string_view part_unit(bool cp) { return units_of(kInputFields[cp ? kCp : kLp].quantity).unit; }
 
 // "Cp 1.5 pF".
 std::string part_value(bool cp, double value) {

@@ -155,17 +155,15 @@ TEST_P(YieldBoardByBoard, MatchesTheEvaluationOfEachBoard) {
     if (h.window) {
       EXPECT_EQ(h.window->count, in_window[n]);
     }
-    std::int64_t binned = 0;
+    std::int64_t binned = h.histogram.below + h.histogram.above;
     for (const std::int64_t c : h.histogram.counts) binned += c;
     EXPECT_EQ(binned, h.verdict.count);
-    if (values[n].empty()) continue;
     EXPECT_EQ(h.histogram.counts.size(), static_cast<std::size_t>(req.histogram_bins));
-    EXPECT_EQ(h.histogram.from, *std::min_element(values[n].begin(), values[n].end()));
-    EXPECT_EQ(h.histogram.to, *std::max_element(values[n].begin(), values[n].end()));
-    EXPECT_GT(h.histogram.counts.front(), 0);
-    if (h.histogram.to > h.histogram.from) {
-      EXPECT_GT(h.histogram.counts.back(), 0);
-    }
+    if (values[n].empty() || req.samples > kPilotBoards) continue;
+    // The first boards are all the boards: the range holds them all.
+    EXPECT_LE(h.histogram.from, *std::min_element(values[n].begin(), values[n].end()));
+    EXPECT_GE(h.histogram.to, *std::max_element(values[n].begin(), values[n].end()));
+    EXPECT_EQ(h.histogram.below + h.histogram.above, 0);
   }
 }
 
@@ -185,6 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                         with_window(with_window(request({0.934, 3.3, 2.2}, 5, 5, 30'000), 1,
                                                 {ReactanceKind::Capacitive, 0, 0.05}),
                                     2, {ReactanceKind::Capacitive, 1.0, 1.2})},
+        BoardByBoardRow{"more_boards_than_the_pilot_normal",
+                        request({1.9, 3.3, 2.2}, 5, 10, 3 * kPilotBoards + 17, YieldDistribution::normal)},
+        BoardByBoardRow{"more_boards_than_the_pilot_at_resonance",
+                        with_window(request({0.934, 3.3, 2.2}, 5, 5, 50'000), 0,
+                                    {ReactanceKind::Inductive, 5, 10})},
+        BoardByBoardRow{"more_boards_than_the_pilot_no_tolerance", request({1.9, 3.3, 2.2}, 0, 0, 20'000)},
         BoardByBoardRow{"one_board", request({1.0, 3.3, 2.2}, 5, 5, 1)},
         BoardByBoardRow{"seven_boards_two_bins",
                         [] {

@@ -29,7 +29,8 @@ std::string_view distribution_name(YieldDistribution distribution) noexcept;
 std::optional<YieldDistribution> read_distribution(std::string_view text) noexcept;
 
 inline constexpr std::uint64_t kDefaultYieldSeed = 20260101;
-inline constexpr std::int64_t kMaxYieldSamples = 10'000'000;  // about 32 bytes each while running
+inline constexpr std::int64_t kMaxYieldSamples = 1'000'000'000;
+inline constexpr std::int64_t kPilotBoards = 8192;
 inline constexpr int kDefaultHistogramBins = 32;
 inline constexpr int kMaxHistogramBins = 1000;
 
@@ -81,12 +82,17 @@ struct YieldPercentiles {
 };
 
 // Equal-width bins from `from` to `to`; a bin holds the values from its lower
-// edge up to its upper one, the last bin its upper edge too. With one
-// distinct value, `from` equals `to` and every count is in the first bin.
+// edge up to its upper one, the last bin its upper edge too. The range is
+// set before the full run, from the first boards (the first
+// min(samples, kPilotBoards)): their range widened by an eighth on each side,
+// never below 0; values outside it are counted in `below` and `above`. With
+// one distinct value, `from` equals `to` and its count is in the first bin.
 struct YieldHistogram {
   double from = 0;
   double to = 0;
   std::vector<std::int64_t> counts;
+  std::int64_t below = 0;
+  std::int64_t above = 0;
 };
 
 struct HarmonicYield {
@@ -101,7 +107,7 @@ struct HarmonicYield {
   // unit; empty when there is none.
   std::optional<YieldPercentiles> value;
   std::optional<YieldFraction> window;  // samples inside the window, when one was given
-  YieldHistogram histogram;             // of `value`'s samples; empty counts when there is none
+  YieldHistogram histogram;             // of `value`'s samples
 };
 
 struct YieldResult {
@@ -111,6 +117,7 @@ struct YieldResult {
   std::uint64_t seed = 0;
   YieldDistribution distribution = YieldDistribution::uniform;
   std::optional<YieldPercentiles> resonance;  // Fres in GHz, over the samples that reach it
+  YieldHistogram resonance_histogram;
   std::array<HarmonicYield, 3> harmonics{};
 
   bool ok() const noexcept { return failure == YieldFailure::none; }

@@ -2,85 +2,93 @@
 #include "order_statistics.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace veltrane::yield {
 namespace {
 
-// The values are first counted into this many buckets of equal width; only
-// those in the buckets of the wanted ranks are then copied and selected from.
-constexpr std::size_t kBuckets = 4096;
-constexpr std::array<std::int64_t, 3> kPercents{5, 50, 95};
 constexpr std::int64_t kHundred = 100;
-
-// floor((x - min) * scale), at most last: non-decreasing in x, so a bucket
-// holds a contiguous run of the sorted values, whatever rounding does.
-class Bucketing {
- public:
-  Bucketing(double min, double max, std::size_t buckets) : min_(min), last_(buckets - 1) {
-    const double scale = static_cast<double>(buckets) / (max - min);
-    scale_ = std::isfinite(scale) ? scale : 0;  // one distinct value, or a span too small to divide
-  }
-  std::size_t operator()(double x) const {
-    return std::min(last_, static_cast<std::size_t>((x - min_) * scale_));
-  }
-
- private:
-  double min_;
-  double scale_ = 0;
-  std::size_t last_;
-};
-
-// The 0-based rank of the p-th percentile by nearest rank: ceil(p n / 100) - 1.
-std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) {
-  return (percent * n + kHundred - 1) / kHundred - 1;
-}
+// How many standard deviations of a pilot rank each bracket spans on either side.
+constexpr double kBracketSigmas = 6;
+constexpr double kHistogramMargin = 0.125;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-ColumnStatistics column_statistics(const Column& column, int bins) {
-  const Bucketing fine(column.min, column.max, kBuckets);
-  const auto display_bins = static_cast<std::size_t>(bins);
-  const Bucketing coarse(column.min, column.max, display_bins);
-  std::vector<std::int64_t> counts(kBuckets, 0);
-  ColumnStatistics out;
-  out.histogram = {column.min, column.max, std::vector<std::int64_t>(display_bins, 0)};
-  for (const double x : column.values) {
-    if (x > column.max) continue;
-    ++counts[fine(x)];
-    ++out.histogram.counts[coarse(x)];
-  }
+std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) noexcept {
+  return (percent * n + kHundred - 1) / kHundred - 1;
+}
 
-  // Per wanted rank: its bucket, and the rank within it.
-  std::array<std::size_t, 3> bucket{};
-  std::array<std::int64_t, 3> rank_in_bucket{};
-  for (std::size_t i = 0; i < kPercents.size(); ++i) {
-    std::int64_t rank = nearest_rank(kPercents[i], column.count);
-    std::size_t b = 0;
-    while (rank >= counts[b]) rank -= counts[b++];
-    bucket[i] = b;
-    rank_in_bucket[i] = rank;
-  }
-
-  std::array<std::vector<double>, 3> members;
-  for (std::size_t i = 0; i < members.size(); ++i) members[i].reserve(static_cast<std::size_t>(counts[bucket[i]]));
-  for (const double x : column.values) {
-    if (x > column.max) continue;
-    const std::size_t b = fine(x);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (b == bucket[i]) members[i].push_back(x);
-    }
-  }
+YieldPercentiles select_percentiles(std::vector<double>& values) {
   std::array<double, 3> found{};
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    const auto nth = members[i].begin() + rank_in_bucket[i];
-    std::nth_element(members[i].begin(), nth, members[i].end());
+  const auto n = static_cast<std::int64_t>(values.size());
+  for (std::size_t i = 0; i < kPercents.size(); ++i) {
+    const auto nth = values.begin() + nearest_rank(kPercents[i], n);
+    std::nth_element(values.begin(), nth, values.end());
     found[i] = *nth;
   }
-  out.percentiles = {found[0], found[1], found[2]};
+  return {found[0], found[1], found[2]};
+}
+
+std::array<Bracket, 3> brackets_of(std::span<const double> sorted) {
+  std::array<Bracket, 3> out{};
+  const auto m = static_cast<double>(sorted.size());
+  const auto last = static_cast<double>(sorted.size()) - 1;
+  for (std::size_t i = 0; i < kPercents.size(); ++i) {
+    const double q = static_cast<double>(kPercents[i]) / static_cast<double>(kHundred);
+    const double spread = kBracketSigmas * std::sqrt(m * q * (1 - q)) + 1;
+    const double lo = std::floor(m * q - spread);
+    const double hi = std::ceil(m * q + spread);
+    out[i].low = lo < 0 ? -kInfinity : sorted[static_cast<std::size_t>(lo)];
+    out[i].high = hi > last ? kInfinity : sorted[static_cast<std::size_t>(hi)];
+    out[i].share = (std::min(hi, last) - std::max(lo, 0.0)) / m;
+  }
   return out;
+}
+
+std::optional<double> value_at_rank(std::int64_t rank, const Bracket& bracket, std::span<BracketCount> counts) {
+  std::int64_t below = 0, at_low = 0, at_high = 0;
+  std::size_t inside = 0;
+  for (const BracketCount& c : counts) {
+    below += c.below();
+    at_low += c.at_low();
+    at_high += c.at_high();
+    inside += c.inside().size();
+  }
+  if (rank < below) return std::nullopt;
+  rank -= below;
+  if (rank < at_low) return bracket.low;
+  rank -= at_low;
+  if (rank < static_cast<std::int64_t>(inside)) {
+    std::vector<double> all;
+    all.reserve(inside);
+    for (const BracketCount& c : counts) all.insert(all.end(), c.inside().begin(), c.inside().end());
+    const auto nth = all.begin() + rank;
+    std::nth_element(all.begin(), nth, all.end());
+    return *nth;
+  }
+  rank -= static_cast<std::int64_t>(inside);
+  if (rank < at_high) return bracket.high;
+  return std::nullopt;
+}
+
+HistogramCount::HistogramCount(std::span<const double> sorted, int bins) {
+  h_.counts.assign(static_cast<std::size_t>(bins), 0);
+  last_ = h_.counts.size() - 1;
+  if (sorted.empty()) return;
+  const double margin = (sorted.back() - sorted.front()) * kHistogramMargin;
+  h_.from = std::max(0.0, sorted.front() - margin);
+  h_.to = sorted.back() + margin;
+  const double scale = static_cast<double>(bins) / (h_.to - h_.from);
+  scale_ = std::isfinite(scale) ? scale : 0;
+}
+
+void HistogramCount::merge(const HistogramCount& other) {
+  h_.below += other.h_.below;
+  h_.above += other.h_.above;
+  for (std::size_t b = 0; b < h_.counts.size(); ++b) h_.counts[b] += other.h_.counts[b];
 }
 
 }  // namespace veltrane::yield

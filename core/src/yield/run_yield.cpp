@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <span>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,14 +19,20 @@
 namespace veltrane {
 namespace {
 
-using yield::Column;
+using yield::BatchOutcome;
+using yield::BatchParts;
+using yield::Bracket;
+using yield::BracketCount;
 using yield::FrequencyTerms;
-using yield::SampleOutcome;
+using yield::HistogramCount;
 
 constexpr double kPercent = 100;
-constexpr double kExcluded = std::numeric_limits<double>::infinity();  // a slot no statistic takes
-constexpr std::int64_t kBatch = 256;                 // samples drawn, then evaluated, together
+constexpr double kExcluded = std::numeric_limits<double>::infinity();  // no value: a statistic passes it over
 constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a thread
+constexpr std::size_t kQuantities = 4;               // the values at Fo, 2 Fo, 3 Fo, and Fres
+constexpr std::size_t kResonance = 3;
+constexpr std::size_t kReserveSlack = 1024;
+constexpr double kReserveFactor = 1.25;
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
 // What turns two uniform numbers into a board's parts.
@@ -56,97 +62,134 @@ YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
   return {d.Lp * (1 + d.lp_fraction * sl), d.Cp * (1 + d.cp_fraction * sc)};
 }
 
-// The outcome evaluate_network itself gives for a board: what it finished.
-SampleOutcome checked_sample(double freq, const YieldParts& parts, std::array<bool, 3>& finished,
-                             bool& resonance) {
-  const NetworkResult r = evaluate_network({freq, parts.Lp, parts.Cp});
-  const bool at_values = r.ok() || r.failure.step == EvaluationStep::effective_value;
-  const int done = r.ok() ? 3 : (at_values ? r.failure.harmonic - 1 : 0);
-  resonance = at_values && r.resonance_shown;
-  SampleOutcome out;
-  out.Fres = r.Fres;
-  for (std::size_t n = 0; n < 3; ++n) {
-    finished[n] = static_cast<int>(n) < done;
-    out.capacitive[n] = r.harmonics[n].kind == ReactanceKind::Capacitive;
-    out.value[n] = r.harmonics[n].value;
-  }
-  return out;
-}
-
-// Running counts of one thread's samples; merged by sums and extremes, so
-// the totals do not depend on how the samples were split.
-struct Tally {
-  std::array<std::int64_t, 3> kept{}, unresolved{}, in_window{};
-  std::array<double, 3> min, max;
-  std::int64_t resonances = 0;
-  double fres_min = kExcluded, fres_max = -kExcluded;
-
-  Tally() {
-    min.fill(kExcluded);
-    max.fill(-kExcluded);
-  }
-  void merge(const Tally& t) {
-    for (std::size_t n = 0; n < 3; ++n) {
-      kept[n] += t.kept[n];
-      unresolved[n] += t.unresolved[n];
-      in_window[n] += t.in_window[n];
-      min[n] = std::min(min[n], t.min[n]);
-      max[n] = std::max(max[n], t.max[n]);
-    }
-    resonances += t.resonances;
-    fres_min = std::min(fres_min, t.fres_min);
-    fres_max = std::max(fres_max, t.fres_max);
-  }
-};
-
-struct Columns {
-  std::array<std::vector<double>, 3> value;
-  std::vector<double> fres;
-};
-
 struct RunPlan {
   PartDraw draw;
   FrequencyTerms terms;
   double freq = 0;
-  std::array<ReactanceKind, 3> kind{};
+  std::array<bool, 3> capacitive{};  // the nominal verdicts
   std::array<std::optional<YieldWindow>, 3> windows{};
 };
 
-// Samples [begin, end): their columns' slots and their tally.
-void run_samples(const RunPlan& plan, std::int64_t begin, std::int64_t end, Columns& columns, Tally& tally) {
-  std::array<YieldParts, kBatch> parts;
-  std::array<bool, 3> all_finished{true, true, true};
+// One board as the statistics take it: the value of each quantity, or
+// kExcluded (another verdict, or not evaluated).
+struct Board {
+  std::array<double, kQuantities> q{};
+  std::array<bool, 3> finished{true, true, true};
+};
+
+// The board evaluate_network itself gives: what it finished.
+Board checked_board(const RunPlan& plan, double Lp, double Cp) {
+  const NetworkResult r = evaluate_network({plan.freq, Lp, Cp});
+  const bool at_values = r.ok() || r.failure.step == EvaluationStep::effective_value;
+  const int done = r.ok() ? 3 : (at_values ? r.failure.harmonic - 1 : 0);
+  Board b;
+  b.q[kResonance] = at_values && r.resonance_shown ? r.Fres : kExcluded;
+  for (std::size_t n = 0; n < 3; ++n) {
+    b.finished[n] = static_cast<int>(n) < done;
+    const bool same = (r.harmonics[n].kind == ReactanceKind::Capacitive) == plan.capacitive[n];
+    b.q[n] = b.finished[n] && same ? r.harmonics[n].value : kExcluded;
+  }
+  return b;
+}
+
+// Calls visit(board) for boards [begin, end), in batches.
+template <typename Visit>
+void for_each_board(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+  BatchParts parts;
+  BatchOutcome out;
+  constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
   for (std::int64_t first = begin; first < end; first += kBatch) {
-    const std::int64_t count = std::min(kBatch, end - first);
-    for (std::int64_t i = 0; i < count; ++i) parts[static_cast<std::size_t>(i)] = draw_parts(plan.draw, first + i);
-    for (std::int64_t i = 0; i < count; ++i) {
-      const YieldParts& p = parts[static_cast<std::size_t>(i)];
-      SampleOutcome s = yield::evaluate_sample(plan.terms, p.Lp, p.Cp);
-      std::array<bool, 3> finished = all_finished;
-      bool resonance = true;
-      if (s.suspect) s = checked_sample(plan.freq, p, finished, resonance);
-      const auto slot = static_cast<std::size_t>(first + i);
-      columns.fres[slot] = resonance ? s.Fres : kExcluded;
-      if (resonance) {
-        ++tally.resonances;
-        tally.fres_min = std::min(tally.fres_min, s.Fres);
-        tally.fres_max = std::max(tally.fres_max, s.Fres);
+    const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
+    for (std::size_t i = 0; i < count; ++i) {
+      const YieldParts p = draw_parts(plan.draw, first + static_cast<std::int64_t>(i));
+      parts.Lp[i] = p.Lp;
+      parts.Cp[i] = p.Cp;
+    }
+    yield::evaluate_batch(plan.terms, parts, count, out);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (out.suspect[i]) {
+        visit(checked_board(plan, parts.Lp[i], parts.Cp[i]));
+        continue;
       }
+      Board b;
+      b.q[kResonance] = out.Fres[i];
       for (std::size_t n = 0; n < 3; ++n) {
-        const bool cap = s.capacitive[n];
-        const bool keeps = finished[n] && cap == (plan.kind[n] == ReactanceKind::Capacitive);
-        const double v = s.value[n];
-        columns.value[n][slot] = keeps ? v : kExcluded;
-        tally.unresolved[n] += finished[n] ? 0 : 1;
-        if (!keeps) continue;
-        ++tally.kept[n];
-        tally.min[n] = std::min(tally.min[n], v);
-        tally.max[n] = std::max(tally.max[n], v);
-        const std::optional<YieldWindow>& w = plan.windows[n];
-        if (w && v >= w->low && v <= w->high) ++tally.in_window[n];
+        b.q[n] = (out.capacitive[n][i] != 0) == plan.capacitive[n] ? out.value[n][i] : kExcluded;
       }
+      visit(b);
     }
   }
+}
+
+// Every value of each quantity of boards [begin, end).
+std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std::int64_t begin,
+                                                       std::int64_t end) {
+  std::array<std::vector<double>, kQuantities> v;
+  for (std::vector<double>& column : v) column.reserve(static_cast<std::size_t>(end - begin));
+  for_each_board(plan, begin, end, [&](const Board& b) {
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      if (b.q[k] != kExcluded) v[k].push_back(b.q[k]);
+    }
+  });
+  return v;
+}
+
+// What the pilot sets before the full run, per quantity.
+struct Pilot {
+  std::array<std::vector<double>, kQuantities> sorted;
+  std::array<std::array<Bracket, 3>, kQuantities> brackets{};
+};
+
+// Running counts of one thread's boards; merged by sums, so the totals do not
+// depend on how the boards were split.
+struct Tally {
+  std::array<std::int64_t, kQuantities> count{};  // boards with a value
+  std::array<std::int64_t, 3> unresolved{}, in_window{};
+  std::array<HistogramCount, kQuantities> histogram;
+  std::array<std::array<BracketCount, 3>, kQuantities> around{};
+
+  void merge(const Tally& t) {
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      count[k] += t.count[k];
+      histogram[k].merge(t.histogram[k]);
+    }
+    for (std::size_t n = 0; n < 3; ++n) {
+      unresolved[n] += t.unresolved[n];
+      in_window[n] += t.in_window[n];
+    }
+  }
+};
+
+Tally fresh_tally(const Pilot& pilot, int bins, std::int64_t boards, bool bracketed) {
+  Tally t;
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    t.histogram[k] = HistogramCount(pilot.sorted[k], bins);
+    if (!bracketed) continue;
+    for (std::size_t p = 0; p < 3; ++p) {
+      const double expected = pilot.brackets[k][p].share * static_cast<double>(boards) * kReserveFactor;
+      t.around[k][p] = BracketCount(static_cast<std::size_t>(expected) + kReserveSlack);
+    }
+  }
+  return t;
+}
+
+void run_boards(const RunPlan& plan, const Pilot& pilot, bool bracketed, std::int64_t begin, std::int64_t end,
+                Tally& t) {
+  for_each_board(plan, begin, end, [&](const Board& b) {
+    for (std::size_t n = 0; n < 3; ++n) {
+      t.unresolved[n] += b.finished[n] ? 0 : 1;
+      const std::optional<YieldWindow>& w = plan.windows[n];
+      if (w && b.q[n] >= w->low && b.q[n] <= w->high) ++t.in_window[n];
+    }
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      const double x = b.q[k];
+      if (x == kExcluded) continue;
+      ++t.count[k];
+      t.histogram[k].add(x);
+      if (!bracketed) continue;
+      for (std::size_t p = 0; p < 3; ++p) t.around[k][p].add(x, pilot.brackets[k][p]);
+    }
+  });
 }
 
 unsigned thread_count(unsigned asked, std::int64_t samples) {
@@ -222,12 +265,6 @@ std::optional<YieldResult> check_request(const YieldRequest& r, const NetworkRes
   return std::nullopt;
 }
 
-std::optional<yield::ColumnStatistics> statistics_of(const std::vector<double>& values, std::int64_t count,
-                                                     double min, double max, int bins) {
-  if (count == 0) return std::nullopt;
-  return yield::column_statistics(Column{values, count, min, max}, bins);
-}
-
 }  // namespace
 
 std::string_view distribution_name(YieldDistribution distribution) noexcept {
@@ -259,51 +296,86 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   plan.freq = request.network.freq;
   plan.terms = yield::frequency_terms(plan.freq);
   plan.windows = request.windows;
-  for (std::size_t n = 0; n < 3; ++n) plan.kind[n] = nominal.harmonics[n].kind;
+  for (std::size_t n = 0; n < 3; ++n) plan.capacitive[n] = nominal.harmonics[n].kind == ReactanceKind::Capacitive;
 
   const std::int64_t samples = request.samples;
-  const auto size = static_cast<std::size_t>(samples);
-  Columns columns;
-  for (std::vector<double>& v : columns.value) v.resize(size);
-  columns.fres.resize(size);
+  const std::int64_t pilot_boards = std::min(samples, kPilotBoards);
+  const bool bracketed = samples > pilot_boards;  // else the pilot holds every value
+  Pilot pilot;
+  pilot.sorted = values_of(plan, 0, pilot_boards);
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    std::sort(pilot.sorted[k].begin(), pilot.sorted[k].end());
+    if (!pilot.sorted[k].empty()) pilot.brackets[k] = yield::brackets_of(pilot.sorted[k]);
+  }
 
   const unsigned workers = thread_count(threads, samples);
-  std::vector<Tally> tallies(workers);
+  const auto range = [&](unsigned w) {
+    return std::pair{samples * w / workers, samples * (w + 1) / workers};
+  };
+  std::vector<Tally> tallies;
+  for (unsigned w = 0; w < workers; ++w) {
+    const auto [begin, end] = range(w);
+    tallies.push_back(fresh_tally(pilot, request.histogram_bins, end - begin, bracketed));
+  }
   run_jobs(workers, workers, [&](unsigned w) {
-    const std::int64_t begin = samples * w / workers;
-    const std::int64_t end = samples * (w + 1) / workers;
-    run_samples(plan, begin, end, columns, tallies[w]);
+    const auto [begin, end] = range(w);
+    run_boards(plan, pilot, bracketed, begin, end, tallies[w]);
   });
-  Tally total;
+  Tally total = fresh_tally(pilot, request.histogram_bins, 0, false);
   for (const Tally& t : tallies) total.merge(t);
 
-  // The four columns' statistics, one job each.
-  std::array<std::optional<yield::ColumnStatistics>, 4> stats;
-  run_jobs(workers, 4, [&](unsigned j) {
-    if (j == 3) {
-      stats[j] = statistics_of(columns.fres, total.resonances, total.fres_min, total.fres_max,
-                               request.histogram_bins);
-    } else {
-      stats[j] = statistics_of(columns.value[j], total.kept[j], total.min[j], total.max[j],
-                               request.histogram_bins);
+  // The percentiles: from the brackets, or where one misses its rank (or
+  // the pilot had no value to bracket with), from every value.
+  std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
+  std::array<bool, kQuantities> missed{};
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    const std::int64_t n = total.count[k];
+    if (n == 0) continue;
+    if (!bracketed) {
+      percentiles[k] = yield::select_percentiles(pilot.sorted[k]);
+      continue;
     }
-  });
+    std::array<double, 3> found{};
+    for (std::size_t p = 0; p < 3 && !missed[k]; ++p) {
+      std::vector<BracketCount> counts;
+      for (Tally& t : tallies) counts.push_back(std::move(t.around[k][p]));
+      const std::optional<double> v =
+          pilot.sorted[k].empty() ? std::nullopt
+                                  : yield::value_at_rank(yield::nearest_rank(yield::kPercents[p], n),
+                                                         pilot.brackets[k][p], counts);
+      missed[k] = !v;
+      found[p] = v.value_or(0);
+    }
+    if (!missed[k]) percentiles[k] = YieldPercentiles{found[0], found[1], found[2]};
+  }
+  if (std::find(missed.begin(), missed.end(), true) != missed.end()) {
+    std::vector<std::array<std::vector<double>, kQuantities>> parts(workers);
+    run_jobs(workers, workers, [&](unsigned w) {
+      const auto [begin, end] = range(w);
+      parts[w] = values_of(plan, begin, end);
+    });
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      if (!missed[k]) continue;
+      std::vector<double> all;
+      for (auto& p : parts) all.insert(all.end(), p[k].begin(), p[k].end());
+      percentiles[k] = yield::select_percentiles(all);
+    }
+  }
 
   YieldResult result;
   result.samples = samples;
   result.seed = request.seed;
   result.distribution = request.distribution;
-  if (stats[3]) result.resonance = stats[3]->percentiles;
+  result.resonance = percentiles[kResonance];
+  result.resonance_histogram = total.histogram[kResonance].take();
   for (std::size_t n = 0; n < 3; ++n) {
     HarmonicYield& h = result.harmonics[n];
     h.n = static_cast<int>(n) + 1;
-    h.kind = plan.kind[n];
-    h.verdict = yield::wilson_fraction(total.kept[n], samples);
+    h.kind = nominal.harmonics[n].kind;
+    h.verdict = yield::wilson_fraction(total.count[n], samples);
     h.unresolved = total.unresolved[n];
-    if (stats[n]) {
-      h.value = stats[n]->percentiles;
-      h.histogram = std::move(stats[n]->histogram);
-    }
+    h.value = percentiles[n];
+    h.histogram = total.histogram[n].take();
     if (request.windows[n]) h.window = yield::wilson_fraction(total.in_window[n], samples);
   }
   return result;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The network at one board, by the operations of evaluate_network in its
+// The network at many boards, by the operations of evaluate_network in its
 // order, without its checks, for the yield's hot loop. The one place that
-// restates the model; a sample whose numbers could have met one of
+// restates the model; a board whose numbers could have met one of
 // evaluate_network's refusals is marked `suspect`, and the yield evaluates it
 // again with evaluate_network itself.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 #include "veltrane/network.h"
 
@@ -19,6 +21,9 @@ inline constexpr std::array<double, 3> kHarmonicOmega{kPi * 2, kPi * 4, kPi * 6}
 inline constexpr std::array<double, 3> kCapacitiveFactor{1.0, 2.0, 3.0};
 inline constexpr std::array<double, 3> kInductiveFactor{1.0, 0.5, kThird};
 
+// Boards evaluated together: the parts drawn, then the network at all of them.
+inline constexpr std::size_t kBatch = 256;
+
 // What depends on the frequency alone, computed once per run.
 struct FrequencyTerms {
   double w1 = 0;
@@ -29,48 +34,58 @@ struct FrequencyTerms {
 inline FrequencyTerms frequency_terms(double freq) noexcept {
   FrequencyTerms t;
   t.w1 = freq * kTwoPi;
-  for (int n = 0; n < 3; ++n) {
-    t.gn[static_cast<unsigned>(n)] = n == 0 ? freq : freq * static_cast<double>(n + 1);
-    t.wn[static_cast<unsigned>(n)] = freq * kHarmonicOmega[static_cast<unsigned>(n)];
+  for (std::size_t n = 0; n < 3; ++n) {
+    t.gn[n] = n == 0 ? freq : freq * static_cast<double>(n + 1);
+    t.wn[n] = freq * kHarmonicOmega[n];
   }
   return t;
 }
 
-struct SampleOutcome {
-  double Fres = 0;
-  std::array<double, 3> value{};
-  std::array<bool, 3> capacitive{};
-  bool suspect = false;
+// A batch of boards, one slot each.
+struct BatchParts {
+  std::array<double, kBatch> Lp{}, Cp{};
 };
 
-inline bool usable_divisor(double v) noexcept { return std::isfinite(v) && v != 0; }
+struct BatchOutcome {
+  std::array<double, kBatch> Fres{};
+  std::array<std::array<double, kBatch>, 3> value{};
+  std::array<std::array<unsigned char, kBatch>, 3> capacitive{};
+  std::array<unsigned char, kBatch> suspect{};
+};
 
-// Lp and Cp positive. Where `suspect` is false, every number is the one
-// evaluate_network(freq, Lp, Cp) gives.
-inline SampleOutcome evaluate_sample(const FrequencyTerms& t, double Lp, double Cp) noexcept {
-  SampleOutcome out;
-  const double XL = Lp * t.w1;
-  const double XC = 1000.0 / (Cp * t.w1);
-  bool fine = usable_divisor(XL) && std::isfinite(XC);
-  std::array<double, 3> R{};
-  for (unsigned n = 0; n < 3; ++n) {
-    const double B = kCapacitiveFactor[n] / XC - kInductiveFactor[n] / XL;
-    R[n] = 1.0 / B;
-    fine = fine && usable_divisor(B) && std::isfinite(R[n]);
+inline bool finite(double v) noexcept { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+inline bool usable_divisor(double v) noexcept { return finite(v) & (v != 0); }
+
+// Boards 0 .. count - 1 of `parts`, all positive. Where `suspect` is 0, every
+// number is the one evaluate_network(freq, Lp, Cp) gives.
+inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std::size_t count,
+                           BatchOutcome& out) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    const double Lp = parts.Lp[i];
+    const double Cp = parts.Cp[i];
+    const double XL = Lp * t.w1;
+    const double XC = 1000.0 / (Cp * t.w1);
+    bool fine = usable_divisor(XL) & finite(XC);
+    const double product = 0.001 * (Cp * Lp);
+    // The parts are positive, so is the product: fabs changes nothing but
+    // tells the compiler that the root needs no error path.
+    const double Fres = 1.0 / (std::sqrt(std::fabs(product)) * kTwoPi);
+    fine &= usable_divisor(product) & finite(Fres);
+    out.Fres[i] = Fres;
+    for (std::size_t n = 0; n < 3; ++n) {
+      const double B = kCapacitiveFactor[n] / XC - kInductiveFactor[n] / XL;
+      const double R = 1.0 / B;
+      const bool cap = t.gn[n] > Fres;
+      const double Rw = R * t.wn[n];
+      const double capacitance = 1000.0 / Rw;
+      const double inductance = -R / t.wn[n];
+      const double value = cap ? capacitance : inductance;
+      fine &= usable_divisor(B) & finite(R) & usable_divisor(Rw) & finite(value) & (value >= 0);
+      out.capacitive[n][i] = cap;
+      out.value[n][i] = value;
+    }
+    out.suspect[i] = !fine;
   }
-  const double product = 0.001 * (Cp * Lp);
-  out.Fres = 1.0 / (std::sqrt(product) * kTwoPi);
-  fine = fine && usable_divisor(product) && std::isfinite(out.Fres);
-  for (unsigned n = 0; n < 3; ++n) {
-    const bool cap = t.gn[n] > out.Fres;
-    const double Rw = R[n] * t.wn[n];
-    const double value = cap ? 1000.0 / Rw : -R[n] / t.wn[n];
-    out.capacitive[n] = cap;
-    out.value[n] = value;
-    fine = fine && usable_divisor(Rw) && usable_divisor(t.wn[n]) && std::isfinite(value) && value >= 0;
-  }
-  out.suspect = !fine;
-  return out;
 }
 
 }  // namespace veltrane::yield

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "order_statistics.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 
 namespace veltrane::yield {
 namespace {
 
 constexpr std::int64_t kHundred = 100;
-// How many standard deviations of a pilot rank each bracket spans on either side.
-constexpr double kBracketSigmas = 6;
+// How many standard deviations of a pilot rank each run spans on either side.
+constexpr double kRunSigmas = 6;
 constexpr double kHistogramMargin = 0.125;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::size_t kFineBuckets = 4096;  // at least; a whole number per display bin
+
+bool usable_range(double from, double to, double buckets) {
+  return to > from && std::isfinite(buckets / (to - from)) && std::isfinite(to);
+}
 
 }  // namespace
 
@@ -32,63 +34,70 @@ YieldPercentiles select_percentiles(std::vector<double>& values) {
   return {found[0], found[1], found[2]};
 }
 
-std::array<Bracket, 3> brackets_of(std::span<const double> sorted) {
-  std::array<Bracket, 3> out{};
+Slotting::Slotting(std::span<const double> sorted, int bins) {
+  bins_ = static_cast<std::size_t>(bins);
+  per_bin_ = std::max<std::size_t>(1, kFineBuckets / bins_);
+  buckets_ = static_cast<double>(bins_ * per_bin_);
+  if (!sorted.empty()) {
+    const double margin = (sorted.back() - sorted.front()) * kHistogramMargin;
+    from_ = std::max(0.0, sorted.front() - margin);
+    to_ = sorted.back() + margin;
+    // One distinct value, or a span too small to divide: from 0 to twice the
+    // largest, else to 1.
+    if (!usable_range(from_, to_, buckets_)) {
+      from_ = 0;
+      to_ = sorted.back() * 2;
+    }
+    if (!usable_range(from_, to_, buckets_)) to_ = 1;
+  }
+  scale_ = buckets_ / (to_ - from_);
+}
+
+YieldHistogram Slotting::histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const {
+  YieldHistogram h;
+  h.from = from_;
+  h.to = to_;
+  h.counts.assign(bins_, 0);
+  for (std::size_t b = 0; b < bins_ * per_bin_; ++b) h.counts[b / per_bin_] += counts[b + 1];
+  h.below = counts.front();
+  h.above = counts.back() - excluded;
+  return h;
+}
+
+std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& slotting) {
+  std::array<SlotRun, 3> out{};
   const auto m = static_cast<double>(sorted.size());
-  const auto last = static_cast<double>(sorted.size()) - 1;
+  const double last = m - 1;
   for (std::size_t i = 0; i < kPercents.size(); ++i) {
     const double q = static_cast<double>(kPercents[i]) / static_cast<double>(kHundred);
-    const double spread = kBracketSigmas * std::sqrt(m * q * (1 - q)) + 1;
+    const double spread = kRunSigmas * std::sqrt(m * q * (1 - q)) + 1;
     const double lo = std::floor(m * q - spread);
     const double hi = std::ceil(m * q + spread);
-    out[i].low = lo < 0 ? -kInfinity : sorted[static_cast<std::size_t>(lo)];
-    out[i].high = hi > last ? kInfinity : sorted[static_cast<std::size_t>(hi)];
-    out[i].share = (std::min(hi, last) - std::max(lo, 0.0)) / m;
+    out[i].low = lo < 0 ? 0 : slotting.slot(sorted[static_cast<std::size_t>(lo)]);
+    out[i].high = hi > last ? slotting.slots() - 1 : slotting.slot(sorted[static_cast<std::size_t>(hi)]);
   }
   return out;
 }
 
-std::optional<double> value_at_rank(std::int64_t rank, const Bracket& bracket, std::span<BracketCount> counts) {
-  std::int64_t below = 0, at_low = 0, at_high = 0;
-  std::size_t inside = 0;
-  for (const BracketCount& c : counts) {
-    below += c.below();
-    at_low += c.at_low();
-    at_high += c.at_high();
-    inside += c.inside().size();
+std::optional<double> value_at_rank(std::int64_t rank, const SlotRun& run, const Slotting& slotting,
+                                    std::span<const std::int64_t> counts,
+                                    std::span<const std::span<const double>> kept) {
+  // The slot that holds the rank, and the rank among its values.
+  std::size_t slot = 0;
+  while (slot < counts.size() && rank >= counts[slot]) rank -= counts[slot++];
+  if (!run.holds(slot)) return std::nullopt;
+  std::vector<double> in_slot;
+  in_slot.reserve(static_cast<std::size_t>(counts[slot]));
+  for (const std::span<const double> part : kept) {
+    for (const double x : part) {
+      if (x != std::numeric_limits<double>::infinity() && slotting.slot(x) == slot) in_slot.push_back(x);
+    }
   }
-  if (rank < below) return std::nullopt;
-  rank -= below;
-  if (rank < at_low) return bracket.low;
-  rank -= at_low;
-  if (rank < static_cast<std::int64_t>(inside)) {
-    std::vector<double> all;
-    all.reserve(inside);
-    for (const BracketCount& c : counts) all.insert(all.end(), c.inside().begin(), c.inside().end());
-    const auto nth = all.begin() + rank;
-    std::nth_element(all.begin(), nth, all.end());
-    return *nth;
-  }
-  rank -= static_cast<std::int64_t>(inside);
-  if (rank < at_high) return bracket.high;
-  return std::nullopt;
-}
-
-HistogramCount::HistogramCount(std::span<const double> sorted, int bins) {
-  h_.counts.assign(static_cast<std::size_t>(bins), 0);
-  last_ = h_.counts.size() - 1;
-  if (sorted.empty()) return;
-  const double margin = (sorted.back() - sorted.front()) * kHistogramMargin;
-  h_.from = std::max(0.0, sorted.front() - margin);
-  h_.to = sorted.back() + margin;
-  const double scale = static_cast<double>(bins) / (h_.to - h_.from);
-  scale_ = std::isfinite(scale) ? scale : 0;
-}
-
-void HistogramCount::merge(const HistogramCount& other) {
-  h_.below += other.h_.below;
-  h_.above += other.h_.above;
-  for (std::size_t b = 0; b < h_.counts.size(); ++b) h_.counts[b] += other.h_.counts[b];
+  const auto at = static_cast<std::size_t>(rank);
+  if (at >= in_slot.size()) return std::nullopt;
+  const auto nth = in_slot.begin() + static_cast<std::ptrdiff_t>(at);
+  std::nth_element(in_slot.begin(), nth, in_slot.end());
+  return *nth;
 }
 
 }  // namespace veltrane::yield

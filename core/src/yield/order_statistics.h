@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Exact percentiles of many values without keeping them: a first run of
-// boards (the pilot) brackets each wanted rank between two of its values;
-// the full run then counts the values below each bracket and keeps only
-// those inside it, from which the value at the rank is selected. Where a
-// bracket turns out to miss its rank, the caller selects from all values.
+// Exact percentiles and histograms of many values without keeping them. The
+// first boards (the pilot) set a range of fine buckets and, per wanted rank,
+// the run of buckets that holds it but with a chance of about 1e-9. The full
+// run counts its values per bucket and keeps only those in each run, from
+// which the value at the rank is selected; where a run turns out to miss its
+// rank, the caller selects from all values.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <utility>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,77 +29,48 @@ std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) noexcept;
 // reorders.
 YieldPercentiles select_percentiles(std::vector<double>& values);
 
-// Values from `low` to `high`; the ends may be infinite.
-struct Bracket {
-  double low = 0;
-  double high = 0;
-  double share = 1;  // of the pilot values strictly inside
-};
-
-// The brackets of the three percentiles from the sorted pilot values, wide
-// enough to hold the percentiles of the full run but with a chance of about
-// 1e-9.
-std::array<Bracket, 3> brackets_of(std::span<const double> sorted_pilot);
-
-// One thread's count of its values around one bracket, without branches on
-// the values: a value is written at the end of `inside` each time and kept
-// only when it lies strictly between the ends.
-class BracketCount {
+// Slot 0 holds the values below the range, slots 1 .. buckets its equal
+// buckets, slot buckets + 1 the values from its end up, +inf among them.
+// Non-decreasing in the value, so a slot holds a contiguous run of the
+// sorted values whatever rounding does.
+class Slotting {
  public:
-  BracketCount() = default;
-  explicit BracketCount(std::size_t expected) : inside_(expected + 1) {}
+  Slotting() = default;
+  // The range of the sorted pilot values, widened by an eighth on each side,
+  // never below 0, in `bins` display bins of equal fine buckets.
+  Slotting(std::span<const double> sorted_pilot, int bins);
 
-  void add(double x, const Bracket& b) {
-    below_ += x < b.low;
-    at_low_ += x == b.low;
-    at_high_ += x == b.high;
-    if (used_ + 1 >= inside_.size()) inside_.resize(inside_.size() * 2 + 2);
-    inside_[used_] = x;
-    used_ += (b.low < x) & (x < b.high);
+  std::size_t slot(double x) const noexcept {
+    const double t = std::min(std::max((x - from_) * scale_, -1.0), buckets_);
+    return static_cast<std::size_t>(t + 1);
   }
+  std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 
-  std::int64_t below() const { return below_; }
-  std::int64_t at_low() const { return at_low_; }
-  std::int64_t at_high() const { return at_high_; }
-  std::span<const double> inside() const { return {inside_.data(), used_}; }
+  // The display histogram of merged slot counts; `excluded` of the values
+  // in the last slot were +inf.
+  YieldHistogram histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const;
 
  private:
-  std::int64_t below_ = 0, at_low_ = 0, at_high_ = 0;
-  std::vector<double> inside_ = std::vector<double>(1);
-  std::size_t used_ = 0;
+  double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
+  std::size_t bins_ = 1, per_bin_ = 1;
 };
 
-// The value at 0-based `rank` from every thread's count of one bracket;
-// empty when the rank lies outside the bracket.
-std::optional<double> value_at_rank(std::int64_t rank, const Bracket& bracket,
-                                    std::span<BracketCount> counts);
+// The slots from `low` to `high` that hold one wanted rank.
+struct SlotRun {
+  std::size_t low = 0, high = 0;
 
-// A histogram being counted.
-class HistogramCount {
- public:
-  HistogramCount() = default;
-  // The range of the sorted pilot values, widened by an eighth on each side
-  // and never below 0; from 0 to 0 when there are none.
-  HistogramCount(std::span<const double> sorted_pilot, int bins);
-
-  // Counts x into `below`, `above`, or its bin: non-decreasing in x; with
-  // one distinct value in the range, into the first bin.
-  void add(double x) noexcept {
-    if (x < h_.from) {
-      ++h_.below;
-    } else if (x > h_.to) {
-      ++h_.above;
-    } else {
-      ++h_.counts[std::min(last_, static_cast<std::size_t>((x - h_.from) * scale_))];
-    }
-  }
-  void merge(const HistogramCount& other);
-  YieldHistogram take() { return std::move(h_); }
-
- private:
-  YieldHistogram h_;
-  double scale_ = 0;
-  std::size_t last_ = 0;
+  bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
 };
+
+// The runs of the three percentiles from the sorted pilot values.
+std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
+
+// The value at 0-based `rank` of all values, from their merged slot counts
+// and the values each thread kept in `run` (+inf among them passed over):
+// selected from those in the slot that holds the rank. Empty when that slot
+// lies outside the run.
+std::optional<double> value_at_rank(std::int64_t rank, const SlotRun& run, const Slotting& slotting,
+                                    std::span<const std::int64_t> counts,
+                                    std::span<const std::span<const double>> kept);
 
 }  // namespace veltrane::yield

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <utility>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,18 +22,14 @@ namespace {
 
 using yield::BatchOutcome;
 using yield::BatchParts;
-using yield::Bracket;
-using yield::BracketCount;
+using yield::SlotRun;
 using yield::FrequencyTerms;
-using yield::HistogramCount;
 
 constexpr double kPercent = 100;
 constexpr double kExcluded = std::numeric_limits<double>::infinity();  // no value: a statistic passes it over
 constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a thread
 constexpr std::size_t kQuantities = 4;               // the values at Fo, 2 Fo, 3 Fo, and Fres
 constexpr std::size_t kResonance = 3;
-constexpr std::size_t kReserveSlack = 1024;
-constexpr double kReserveFactor = 1.25;
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
 // What turns two uniform numbers into a board's parts.
@@ -70,33 +67,34 @@ struct RunPlan {
   std::array<std::optional<YieldWindow>, 3> windows{};
 };
 
-// One board as the statistics take it: the value of each quantity, or
-// kExcluded (another verdict, or not evaluated).
-struct Board {
-  std::array<double, kQuantities> q{};
-  std::array<bool, 3> finished{true, true, true};
+// A batch of boards as the statistics take them: per quantity the value of
+// each board, or kExcluded (another verdict, or not evaluated).
+struct BatchBoards {
+  std::size_t count = 0;
+  std::array<std::array<double, yield::kBatch>, kQuantities> q{};
+  std::array<std::array<unsigned char, yield::kBatch>, 3> finished{};
 };
 
-// The board evaluate_network itself gives: what it finished.
-Board checked_board(const RunPlan& plan, double Lp, double Cp) {
+// Board i of `b` as evaluate_network itself gives it: what it finished.
+void check_board(const RunPlan& plan, double Lp, double Cp, std::size_t i, BatchBoards& b) {
   const NetworkResult r = evaluate_network({plan.freq, Lp, Cp});
   const bool at_values = r.ok() || r.failure.step == EvaluationStep::effective_value;
   const int done = r.ok() ? 3 : (at_values ? r.failure.harmonic - 1 : 0);
-  Board b;
-  b.q[kResonance] = at_values && r.resonance_shown ? r.Fres : kExcluded;
+  b.q[kResonance][i] = at_values && r.resonance_shown ? r.Fres : kExcluded;
   for (std::size_t n = 0; n < 3; ++n) {
-    b.finished[n] = static_cast<int>(n) < done;
+    const bool finished = static_cast<int>(n) < done;
     const bool same = (r.harmonics[n].kind == ReactanceKind::Capacitive) == plan.capacitive[n];
-    b.q[n] = b.finished[n] && same ? r.harmonics[n].value : kExcluded;
+    b.finished[n][i] = finished;
+    b.q[n][i] = finished && same ? r.harmonics[n].value : kExcluded;
   }
-  return b;
 }
 
-// Calls visit(board) for boards [begin, end), in batches.
+// Calls visit(batch) for boards [begin, end), a batch at a time.
 template <typename Visit>
-void for_each_board(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
   BatchParts parts;
   BatchOutcome out;
+  BatchBoards boards;
   constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
   for (std::int64_t first = begin; first < end; first += kBatch) {
     const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
@@ -106,18 +104,23 @@ void for_each_board(const RunPlan& plan, std::int64_t begin, std::int64_t end, c
       parts.Cp[i] = p.Cp;
     }
     yield::evaluate_batch(plan.terms, parts, count, out);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (out.suspect[i]) {
-        visit(checked_board(plan, parts.Lp[i], parts.Cp[i]));
-        continue;
+    boards.count = count;
+    boards.q[kResonance] = out.Fres;
+    bool any_doubtful = false;
+    for (std::size_t n = 0; n < 3; ++n) {
+      const unsigned char nominal = plan.capacitive[n] ? 1 : 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        boards.q[n][i] = out.capacitive[n][i] == nominal ? out.value[n][i] : kExcluded;
+        boards.finished[n][i] = 1;
       }
-      Board b;
-      b.q[kResonance] = out.Fres[i];
-      for (std::size_t n = 0; n < 3; ++n) {
-        b.q[n] = (out.capacitive[n][i] != 0) == plan.capacitive[n] ? out.value[n][i] : kExcluded;
-      }
-      visit(b);
     }
+    for (std::size_t i = 0; i < count; ++i) any_doubtful |= out.fine[i] == 0;
+    if (any_doubtful) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
+      }
+    }
+    visit(boards);
   }
 }
 
@@ -126,9 +129,11 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
                                                        std::int64_t end) {
   std::array<std::vector<double>, kQuantities> v;
   for (std::vector<double>& column : v) column.reserve(static_cast<std::size_t>(end - begin));
-  for_each_board(plan, begin, end, [&](const Board& b) {
+  for_each_batch(plan, begin, end, [&](const BatchBoards& b) {
     for (std::size_t k = 0; k < kQuantities; ++k) {
-      if (b.q[k] != kExcluded) v[k].push_back(b.q[k]);
+      for (std::size_t i = 0; i < b.count; ++i) {
+        if (b.q[k][i] != kExcluded) v[k].push_back(b.q[k][i]);
+      }
     }
   });
   return v;
@@ -137,7 +142,19 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
 // What the pilot sets before the full run, per quantity.
 struct Pilot {
   std::array<std::vector<double>, kQuantities> sorted;
-  std::array<std::array<Bracket, 3>, kQuantities> brackets{};
+  std::array<yield::Slotting, kQuantities> slotting;
+  std::array<std::array<SlotRun, 3>, kQuantities> runs{};
+};
+
+// The values one thread kept in one run, written at the end each time and
+// kept only when in the run, so that no branch depends on the values.
+struct KeptValues {
+  std::vector<double> values;
+  std::size_t used = 0;
+
+  void make_room(std::size_t more) {
+    if (used + more > values.size()) values.resize(values.size() * 2 + more);
+  }
 };
 
 // Running counts of one thread's boards; merged by sums, so the totals do not
@@ -145,51 +162,52 @@ struct Pilot {
 struct Tally {
   std::array<std::int64_t, kQuantities> count{};  // boards with a value
   std::array<std::int64_t, 3> unresolved{}, in_window{};
-  std::array<HistogramCount, kQuantities> histogram;
-  std::array<std::array<BracketCount, 3>, kQuantities> around{};
-
-  void merge(const Tally& t) {
-    for (std::size_t k = 0; k < kQuantities; ++k) {
-      count[k] += t.count[k];
-      histogram[k].merge(t.histogram[k]);
-    }
-    for (std::size_t n = 0; n < 3; ++n) {
-      unresolved[n] += t.unresolved[n];
-      in_window[n] += t.in_window[n];
-    }
-  }
+  std::array<std::vector<std::int64_t>, kQuantities> slots;
+  std::array<std::array<KeptValues, 3>, kQuantities> kept{};
 };
 
-Tally fresh_tally(const Pilot& pilot, int bins, std::int64_t boards, bool bracketed) {
+Tally fresh_tally(const Pilot& pilot) {
   Tally t;
-  for (std::size_t k = 0; k < kQuantities; ++k) {
-    t.histogram[k] = HistogramCount(pilot.sorted[k], bins);
-    if (!bracketed) continue;
-    for (std::size_t p = 0; p < 3; ++p) {
-      const double expected = pilot.brackets[k][p].share * static_cast<double>(boards) * kReserveFactor;
-      t.around[k][p] = BracketCount(static_cast<std::size_t>(expected) + kReserveSlack);
-    }
-  }
+  for (std::size_t k = 0; k < kQuantities; ++k) t.slots[k].assign(pilot.slotting[k].slots(), 0);
   return t;
 }
 
-void run_boards(const RunPlan& plan, const Pilot& pilot, bool bracketed, std::int64_t begin, std::int64_t end,
-                Tally& t) {
-  for_each_board(plan, begin, end, [&](const Board& b) {
-    for (std::size_t n = 0; n < 3; ++n) {
-      t.unresolved[n] += b.finished[n] ? 0 : 1;
-      const std::optional<YieldWindow>& w = plan.windows[n];
-      if (w && b.q[n] >= w->low && b.q[n] <= w->high) ++t.in_window[n];
+void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
+  for (std::size_t n = 0; n < 3; ++n) {
+    std::int64_t unresolved = 0, inside = 0;
+    const YieldWindow w = plan.windows[n].value_or(YieldWindow{ReactanceKind::Capacitive, 1, 0});
+    for (std::size_t i = 0; i < b.count; ++i) {
+      unresolved += b.finished[n][i] == 0;
+      inside += (b.q[n][i] >= w.low) & (b.q[n][i] <= w.high);
     }
-    for (std::size_t k = 0; k < kQuantities; ++k) {
-      const double x = b.q[k];
-      if (x == kExcluded) continue;
-      ++t.count[k];
-      t.histogram[k].add(x);
-      if (!bracketed) continue;
-      for (std::size_t p = 0; p < 3; ++p) t.around[k][p].add(x, pilot.brackets[k][p]);
+    t.unresolved[n] += unresolved;
+    t.in_window[n] += inside;
+  }
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    const yield::Slotting& slotting = pilot.slotting[k];
+    std::int64_t* slots = t.slots[k].data();
+    std::int64_t count = 0;
+    std::array<std::size_t, yield::kBatch> slot;
+    for (std::size_t i = 0; i < b.count; ++i) {
+      count += b.q[k][i] != kExcluded;
+      slot[i] = slotting.slot(b.q[k][i]);
     }
-  });
+    for (std::size_t i = 0; i < b.count; ++i) ++slots[slot[i]];
+    t.count[k] += count;
+    if (!keep) continue;
+    for (std::size_t p = 0; p < 3; ++p) {
+      KeptValues& kept = t.kept[k][p];
+      kept.make_room(b.count);
+      const SlotRun run = pilot.runs[k][p];
+      double* out = kept.values.data();
+      std::size_t used = kept.used;
+      for (std::size_t i = 0; i < b.count; ++i) {
+        out[used] = b.q[k][i];
+        used += run.holds(slot[i]) ? 1U : 0U;
+      }
+      kept.used = used;
+    }
+  }
 }
 
 unsigned thread_count(unsigned asked, std::int64_t samples) {
@@ -305,7 +323,8 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   pilot.sorted = values_of(plan, 0, pilot_boards);
   for (std::size_t k = 0; k < kQuantities; ++k) {
     std::sort(pilot.sorted[k].begin(), pilot.sorted[k].end());
-    if (!pilot.sorted[k].empty()) pilot.brackets[k] = yield::brackets_of(pilot.sorted[k]);
+    pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
+    if (!pilot.sorted[k].empty()) pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
   }
 
   const unsigned workers = thread_count(threads, samples);
@@ -313,19 +332,25 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     return std::pair{samples * w / workers, samples * (w + 1) / workers};
   };
   std::vector<Tally> tallies;
-  for (unsigned w = 0; w < workers; ++w) {
-    const auto [begin, end] = range(w);
-    tallies.push_back(fresh_tally(pilot, request.histogram_bins, end - begin, bracketed));
-  }
+  for (unsigned w = 0; w < workers; ++w) tallies.push_back(fresh_tally(pilot));
   run_jobs(workers, workers, [&](unsigned w) {
     const auto [begin, end] = range(w);
-    run_boards(plan, pilot, bracketed, begin, end, tallies[w]);
+    for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tallies[w]); });
   });
-  Tally total = fresh_tally(pilot, request.histogram_bins, 0, false);
-  for (const Tally& t : tallies) total.merge(t);
+  Tally total = fresh_tally(pilot);
+  for (const Tally& t : tallies) {
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      total.count[k] += t.count[k];
+      for (std::size_t s = 0; s < total.slots[k].size(); ++s) total.slots[k][s] += t.slots[k][s];
+    }
+    for (std::size_t n = 0; n < 3; ++n) {
+      total.unresolved[n] += t.unresolved[n];
+      total.in_window[n] += t.in_window[n];
+    }
+  }
 
-  // The percentiles: from the brackets, or where one misses its rank (or
-  // the pilot had no value to bracket with), from every value.
+  // The percentiles: from the runs, or where one misses its rank (or the
+  // pilot had no value to set it by), from every value.
   std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
   std::array<bool, kQuantities> missed{};
   for (std::size_t k = 0; k < kQuantities; ++k) {
@@ -335,14 +360,14 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
       percentiles[k] = yield::select_percentiles(pilot.sorted[k]);
       continue;
     }
+    missed[k] = pilot.sorted[k].empty();
     std::array<double, 3> found{};
     for (std::size_t p = 0; p < 3 && !missed[k]; ++p) {
-      std::vector<BracketCount> counts;
-      for (Tally& t : tallies) counts.push_back(std::move(t.around[k][p]));
-      const std::optional<double> v =
-          pilot.sorted[k].empty() ? std::nullopt
-                                  : yield::value_at_rank(yield::nearest_rank(yield::kPercents[p], n),
-                                                         pilot.brackets[k][p], counts);
+      std::vector<std::span<const double>> kept;
+      for (const Tally& t : tallies) kept.emplace_back(t.kept[k][p].values.data(), t.kept[k][p].used);
+      const std::optional<double> v = yield::value_at_rank(yield::nearest_rank(yield::kPercents[p], n),
+                                                           pilot.runs[k][p], pilot.slotting[k],
+                                                           total.slots[k], kept);
       missed[k] = !v;
       found[p] = v.value_or(0);
     }
@@ -357,17 +382,20 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     for (std::size_t k = 0; k < kQuantities; ++k) {
       if (!missed[k]) continue;
       std::vector<double> all;
-      for (auto& p : parts) all.insert(all.end(), p[k].begin(), p[k].end());
+      for (auto& part : parts) all.insert(all.end(), part[k].begin(), part[k].end());
       percentiles[k] = yield::select_percentiles(all);
     }
   }
+  const auto histogram = [&](std::size_t k) {
+    return pilot.slotting[k].histogram(total.slots[k], samples - total.count[k]);
+  };
 
   YieldResult result;
   result.samples = samples;
   result.seed = request.seed;
   result.distribution = request.distribution;
   result.resonance = percentiles[kResonance];
-  result.resonance_histogram = total.histogram[kResonance].take();
+  result.resonance_histogram = histogram(kResonance);
   for (std::size_t n = 0; n < 3; ++n) {
     HarmonicYield& h = result.harmonics[n];
     h.n = static_cast<int>(n) + 1;
@@ -375,7 +403,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     h.verdict = yield::wilson_fraction(total.count[n], samples);
     h.unresolved = total.unresolved[n];
     h.value = percentiles[n];
-    h.histogram = total.histogram[n].take();
+    h.histogram = histogram(n);
     if (request.windows[n]) h.window = yield::wilson_fraction(total.in_window[n], samples);
   }
   return result;

@@ -2,7 +2,7 @@
 // The network at many boards, by the operations of evaluate_network in its
 // order, without its checks, for the yield's hot loop. The one place that
 // restates the model; a board whose numbers could have met one of
-// evaluate_network's refusals is marked `suspect`, and the yield evaluates it
+// evaluate_network's refusals is not marked `fine`, and the yield evaluates it
 // again with evaluate_network itself.
 #pragma once
 
@@ -29,14 +29,20 @@ struct FrequencyTerms {
   double w1 = 0;
   std::array<double, 3> gn{};  // the harmonic frequencies the verdict compares with Fres
   std::array<double, 3> wn{};
+  bool fine = false;  // every term finite and the w's not 0: else no board is fine
 };
+
+inline bool finite(double v) noexcept { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+inline bool usable_divisor(double v) noexcept { return finite(v) & (v != 0); }
 
 inline FrequencyTerms frequency_terms(double freq) noexcept {
   FrequencyTerms t;
   t.w1 = freq * kTwoPi;
+  t.fine = usable_divisor(t.w1);
   for (std::size_t n = 0; n < 3; ++n) {
     t.gn[n] = n == 0 ? freq : freq * static_cast<double>(n + 1);
     t.wn[n] = freq * kHarmonicOmega[n];
+    t.fine = t.fine && finite(t.gn[n]) && usable_divisor(t.wn[n]);
   }
   return t;
 }
@@ -47,44 +53,42 @@ struct BatchParts {
 };
 
 struct BatchOutcome {
+  std::array<double, kBatch> XL{}, XC{};
   std::array<double, kBatch> Fres{};
   std::array<std::array<double, kBatch>, 3> value{};
   std::array<std::array<unsigned char, kBatch>, 3> capacitive{};
-  std::array<unsigned char, kBatch> suspect{};
+  std::array<unsigned char, kBatch> fine{};
 };
 
-inline bool finite(double v) noexcept { return std::fabs(v) <= std::numeric_limits<double>::max(); }
-inline bool usable_divisor(double v) noexcept { return finite(v) & (v != 0); }
-
-// Boards 0 .. count - 1 of `parts`, all positive. Where `suspect` is 0, every
-// number is the one evaluate_network(freq, Lp, Cp) gives.
+// Boards 0 .. count - 1 of `parts`, all positive. Where `fine` is 1, every
+// number is the one evaluate_network(freq, Lp, Cp) gives; where it is 0, one
+// of its operations may have been refused. In stages over the whole batch, so
+// that the boards' divisions overlap.
 inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std::size_t count,
                            BatchOutcome& out) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
     const double Lp = parts.Lp[i];
     const double Cp = parts.Cp[i];
-    const double XL = Lp * t.w1;
-    const double XC = 1000.0 / (Cp * t.w1);
-    bool fine = usable_divisor(XL) & finite(XC);
-    const double product = 0.001 * (Cp * Lp);
+    out.XL[i] = Lp * t.w1;
+    out.XC[i] = 1000.0 / (Cp * t.w1);
     // The parts are positive, so is the product: fabs changes nothing but
-    // tells the compiler that the root needs no error path.
-    const double Fres = 1.0 / (std::sqrt(std::fabs(product)) * kTwoPi);
-    fine &= usable_divisor(product) & finite(Fres);
-    out.Fres[i] = Fres;
-    for (std::size_t n = 0; n < 3; ++n) {
-      const double B = kCapacitiveFactor[n] / XC - kInductiveFactor[n] / XL;
-      const double R = 1.0 / B;
-      const bool cap = t.gn[n] > Fres;
+    // spares the root an error path.
+    out.Fres[i] = 1.0 / (std::sqrt(std::fabs(0.001 * (Cp * Lp))) * kTwoPi);
+    out.fine[i] = t.fine & finite(out.XL[i]) & finite(out.XC[i]) & usable_divisor(out.Fres[i]);
+  }
+  for (std::size_t n = 0; n < 3; ++n) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const double R = 1.0 / (kCapacitiveFactor[n] / out.XC[i] - kInductiveFactor[n] / out.XL[i]);
+      const bool cap = t.gn[n] > out.Fres[i];
       const double Rw = R * t.wn[n];
       const double capacitance = 1000.0 / Rw;
       const double inductance = -R / t.wn[n];
       const double value = cap ? capacitance : inductance;
-      fine &= usable_divisor(B) & finite(R) & usable_divisor(Rw) & finite(value) & (value >= 0);
+      const bool fine = usable_divisor(R) & usable_divisor(Rw) & finite(value) & (value >= 0);
+      out.fine[i] = static_cast<unsigned char>(out.fine[i] & fine);
       out.capacitive[n][i] = cap;
       out.value[n][i] = value;
     }
-    out.suspect[i] = !fine;
   }
 }
 

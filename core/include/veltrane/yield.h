@@ -81,12 +81,12 @@ struct YieldPercentiles {
   double p95 = 0;
 };
 
-// Equal-width bins from `from` to `to`; a bin holds the values from its lower
-// edge up to its upper one, the last bin its upper edge too. The range is
-// set before the full run, from the first boards (the first
-// min(samples, kPilotBoards)): their range widened by an eighth on each side,
-// never below 0; values outside it are counted in `below` and `above`. With
-// one distinct value, `from` equals `to` and its count is in the first bin.
+// Equal-width bins (to rounding) from `from` to `to`: a bin holds the values
+// from its lower edge up to, not including, its upper one. The range is set
+// before the full run from the first min(samples, kPilotBoards) boards: their
+// range widened by an eighth on each side, never below 0 (with one distinct
+// value or none, from 0 to twice it, or to 1). Values below the range are
+// counted in `below`, those from its end up in `above`.
 struct YieldHistogram {
   double from = 0;
   double to = 0;
@@ -141,7 +141,8 @@ YieldParts yield_sample(const YieldRequest& request, std::int64_t index) noexcep
 
 // Evaluates the network at `request.samples` boards exactly as
 // evaluate_network evaluates it (the same operations, in the same order),
-// verdict by the harmonic frequency against Fres. `threads` 0 means one per
+// verdict by the harmonic frequency against Fres. Percentiles are exact;
+// the memory taken grows with about a tenth of the samples. `threads` 0 means one per
 // hardware thread; the result does not depend on it, to the byte. An invalid
 // request comes back with its failure and a message naming the field; no
 // samples are drawn then. Never throws except std::bad_alloc when the memory

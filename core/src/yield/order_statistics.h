@@ -66,7 +66,8 @@ struct SlotRun {
 std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
 
 // The value at 0-based `rank` of all values, from their merged slot counts
-// and the values each thread kept in `run` (+inf among them passed over):
+// and the values each thread kept in `run` and maybe others (+inf among
+// them passed over):
 // selected from those in the slot that holds the rank. Empty when that slot
 // lies outside the run.
 std::optional<double> value_at_rank(std::int64_t rank, const SlotRun& run, const Slotting& slotting,

@@ -146,8 +146,8 @@ struct Pilot {
   std::array<std::array<SlotRun, 3>, kQuantities> runs{};
 };
 
-// The values one thread kept in one run, written at the end each time and
-// kept only when in the run, so that no branch depends on the values.
+// The values one thread kept in the runs, written at the end each time and
+// kept only when in one, so that no branch depends on the values.
 struct KeptValues {
   std::vector<double> values;
   std::size_t used = 0;
@@ -163,7 +163,7 @@ struct Tally {
   std::array<std::int64_t, kQuantities> count{};  // boards with a value
   std::array<std::int64_t, 3> unresolved{}, in_window{};
   std::array<std::vector<std::int64_t>, kQuantities> slots;
-  std::array<std::array<KeptValues, 3>, kQuantities> kept{};
+  std::array<KeptValues, kQuantities> kept{};  // the values in any of the three runs
 };
 
 Tally fresh_tally(const Pilot& pilot) {
@@ -195,18 +195,16 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     for (std::size_t i = 0; i < b.count; ++i) ++slots[slot[i]];
     t.count[k] += count;
     if (!keep) continue;
-    for (std::size_t p = 0; p < 3; ++p) {
-      KeptValues& kept = t.kept[k][p];
-      kept.make_room(b.count);
-      const SlotRun run = pilot.runs[k][p];
-      double* out = kept.values.data();
-      std::size_t used = kept.used;
-      for (std::size_t i = 0; i < b.count; ++i) {
-        out[used] = b.q[k][i];
-        used += run.holds(slot[i]) ? 1U : 0U;
-      }
-      kept.used = used;
+    KeptValues& kept = t.kept[k];
+    kept.make_room(b.count);
+    const std::array<SlotRun, 3>& runs = pilot.runs[k];
+    double* out = kept.values.data();
+    std::size_t used = kept.used;
+    for (std::size_t i = 0; i < b.count; ++i) {
+      out[used] = b.q[k][i];
+      used += (runs[0].holds(slot[i]) | runs[1].holds(slot[i]) | runs[2].holds(slot[i])) ? 1U : 0U;
     }
+    kept.used = used;
   }
 }
 
@@ -364,7 +362,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     std::array<double, 3> found{};
     for (std::size_t p = 0; p < 3 && !missed[k]; ++p) {
       std::vector<std::span<const double>> kept;
-      for (const Tally& t : tallies) kept.emplace_back(t.kept[k][p].values.data(), t.kept[k][p].used);
+      for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.data(), t.kept[k].used);
       const std::optional<double> v = yield::value_at_rank(yield::nearest_rank(yield::kPercents[p], n),
                                                            pilot.runs[k][p], pilot.slotting[k],
                                                            total.slots[k], kept);

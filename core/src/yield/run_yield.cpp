@@ -178,7 +178,7 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     const YieldWindow w = plan.windows[n].value_or(YieldWindow{ReactanceKind::Capacitive, 1, 0});
     for (std::size_t i = 0; i < b.count; ++i) {
       unresolved += b.finished[n][i] == 0;
-      inside += (b.q[n][i] >= w.low) & (b.q[n][i] <= w.high);
+      inside += yield::bit(b.q[n][i] >= w.low) & yield::bit(b.q[n][i] <= w.high);
     }
     t.unresolved[n] += unresolved;
     t.in_window[n] += inside;
@@ -202,7 +202,8 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     std::size_t used = kept.used;
     for (std::size_t i = 0; i < b.count; ++i) {
       out[used] = b.q[k][i];
-      used += (runs[0].holds(slot[i]) | runs[1].holds(slot[i]) | runs[2].holds(slot[i])) ? 1U : 0U;
+      used += yield::bit(runs[0].holds(slot[i])) | yield::bit(runs[1].holds(slot[i])) |
+              yield::bit(runs[2].holds(slot[i]));
     }
     kept.used = used;
   }

@@ -32,17 +32,19 @@ struct FrequencyTerms {
   bool fine = false;  // every term finite and the w's not 0: else no board is fine
 };
 
-inline bool finite(double v) noexcept { return std::fabs(v) <= std::numeric_limits<double>::max(); }
-inline bool usable_divisor(double v) noexcept { return finite(v) & (v != 0); }
+// As 0 or 1, so that tests combine with & and without branches.
+inline unsigned bit(bool b) noexcept { return b ? 1U : 0U; }
+inline unsigned finite(double v) noexcept { return bit(std::fabs(v) <= std::numeric_limits<double>::max()); }
+inline unsigned usable_divisor(double v) noexcept { return finite(v) & bit(v != 0); }
 
 inline FrequencyTerms frequency_terms(double freq) noexcept {
   FrequencyTerms t;
   t.w1 = freq * kTwoPi;
-  t.fine = usable_divisor(t.w1);
+  t.fine = usable_divisor(t.w1) != 0;
   for (std::size_t n = 0; n < 3; ++n) {
     t.gn[n] = n == 0 ? freq : freq * static_cast<double>(n + 1);
     t.wn[n] = freq * kHarmonicOmega[n];
-    t.fine = t.fine && finite(t.gn[n]) && usable_divisor(t.wn[n]);
+    t.fine = t.fine && finite(t.gn[n]) != 0 && usable_divisor(t.wn[n]) != 0;
   }
   return t;
 }
@@ -74,7 +76,8 @@ inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std
     // The parts are positive, so is the product: fabs changes nothing but
     // spares the root an error path.
     out.Fres[i] = 1.0 / (std::sqrt(std::fabs(0.001 * (Cp * Lp))) * kTwoPi);
-    out.fine[i] = t.fine & finite(out.XL[i]) & finite(out.XC[i]) & usable_divisor(out.Fres[i]);
+    out.fine[i] = static_cast<unsigned char>(bit(t.fine) & finite(out.XL[i]) & finite(out.XC[i]) &
+                                             usable_divisor(out.Fres[i]));
   }
   for (std::size_t n = 0; n < 3; ++n) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -84,7 +87,7 @@ inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std
       const double capacitance = 1000.0 / Rw;
       const double inductance = -R / t.wn[n];
       const double value = cap ? capacitance : inductance;
-      const bool fine = usable_divisor(R) & usable_divisor(Rw) & finite(value) & (value >= 0);
+      const unsigned fine = usable_divisor(R) & usable_divisor(Rw) & finite(value) & bit(value >= 0);
       out.fine[i] = static_cast<unsigned char>(out.fine[i] & fine);
       out.capacitive[n][i] = cap;
       out.value[n][i] = value;

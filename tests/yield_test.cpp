@@ -197,7 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                           return r;
                         }()},
         BoardByBoardRow{"no_tolerance", request({1.9, 3.3, 2.2}, 0, 0, 100)},
-        BoardByBoardRow{"boards_that_cannot_be_evaluated", tiny_inductor_reactance()}),
+        BoardByBoardRow{"boards_that_cannot_be_evaluated", tiny_inductor_reactance()},
+        BoardByBoardRow{"boards_that_cannot_be_evaluated_beyond_the_first",
+                        [] {
+                          YieldRequest r = tiny_inductor_reactance();
+                          r.samples = 2 * kPilotBoards + 1;
+                          return r;
+                        }()}),
     RowName{});
 
 TEST(Yield, BoardsThatCannotBeEvaluatedAreCountedApart) {

@@ -62,6 +62,10 @@ struct BatchOutcome {
   std::array<unsigned char, kBatch> fine{};
 };
 
+// A divisor as it is, or 1 in place of 0: the quotient is then a number
+// that the board's `fine` of 0 discards, and no division by zero is made.
+inline double nonzero(double v) noexcept { return v != 0 ? v : 1.0; }
+
 // Boards 0 .. count - 1 of `parts`, all positive. Where `fine` is 1, every
 // number is the one evaluate_network(freq, Lp, Cp) gives; where it is 0, one
 // of its operations may have been refused. In stages over the whole batch, so
@@ -71,23 +75,29 @@ inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std
   for (std::size_t i = 0; i < count; ++i) {
     const double Lp = parts.Lp[i];
     const double Cp = parts.Cp[i];
-    out.XL[i] = Lp * t.w1;
-    out.XC[i] = 1000.0 / (Cp * t.w1);
+    const double XL = Lp * t.w1;
+    const double Cw = Cp * t.w1;
+    const double XC = 1000.0 / nonzero(Cw);
     // The parts are positive, so is the product: fabs changes nothing but
     // spares the root an error path.
-    out.Fres[i] = 1.0 / (std::sqrt(std::fabs(0.001 * (Cp * Lp))) * kTwoPi);
-    out.fine[i] = static_cast<unsigned char>(bit(t.fine) & finite(out.XL[i]) & finite(out.XC[i]) &
-                                             usable_divisor(out.Fres[i]));
+    const double root = std::sqrt(std::fabs(0.001 * (Cp * Lp))) * kTwoPi;
+    const double Fres = 1.0 / nonzero(root);
+    out.XL[i] = nonzero(XL);
+    out.XC[i] = XC;
+    out.Fres[i] = Fres;
+    out.fine[i] = static_cast<unsigned char>(bit(t.fine) & usable_divisor(XL) & usable_divisor(Cw) & finite(XC) &
+                                             usable_divisor(root) & finite(Fres));
   }
   for (std::size_t n = 0; n < 3; ++n) {
     for (std::size_t i = 0; i < count; ++i) {
-      const double R = 1.0 / (kCapacitiveFactor[n] / out.XC[i] - kInductiveFactor[n] / out.XL[i]);
+      const double B = kCapacitiveFactor[n] / out.XC[i] - kInductiveFactor[n] / out.XL[i];
+      const double R = 1.0 / nonzero(B);
       const bool cap = t.gn[n] > out.Fres[i];
       const double Rw = R * t.wn[n];
-      const double capacitance = 1000.0 / Rw;
-      const double inductance = -R / t.wn[n];
+      const double capacitance = 1000.0 / nonzero(Rw);
+      const double inductance = -R / nonzero(t.wn[n]);
       const double value = cap ? capacitance : inductance;
-      const unsigned fine = usable_divisor(R) & usable_divisor(Rw) & finite(value) & bit(value >= 0);
+      const unsigned fine = usable_divisor(B) & finite(R) & usable_divisor(Rw) & finite(value) & bit(value >= 0);
       out.fine[i] = static_cast<unsigned char>(out.fine[i] & fine);
       out.capacitive[n][i] = cap;
       out.value[n][i] = value;

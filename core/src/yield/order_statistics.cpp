@@ -27,7 +27,7 @@ YieldPercentiles select_percentiles(std::vector<double>& values) {
   std::array<double, 3> found{};
   const auto n = static_cast<std::int64_t>(values.size());
   for (std::size_t i = 0; i < kPercents.size(); ++i) {
-    const auto nth = values.begin() + nearest_rank(kPercents[i], n);
+    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(nearest_rank(kPercents[i], n));
     std::nth_element(values.begin(), nth, values.end());
     found[i] = *nth;
   }

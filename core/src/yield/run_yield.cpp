@@ -210,8 +210,11 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
 }
 
 unsigned thread_count(unsigned asked, std::int64_t samples) {
-  unsigned threads = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
   const std::int64_t useful = std::max<std::int64_t>(1, samples / kSamplesPerThread);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  if (threads > 0 && useful > 0) return 1;  // a WebAssembly build without threads
+#endif
   return static_cast<unsigned>(std::min<std::int64_t>(threads, useful));
 }
 

@@ -62,45 +62,74 @@ struct BatchOutcome {
   std::array<unsigned char, kBatch> fine{};
 };
 
+// Two boards at a time in the vector extension GCC and Clang share: each
+// lane rounds as the same scalar operation would, so the numbers are those
+// of evaluate_network's, and the two divisions overlap.
+using Lanes = double __attribute__((vector_size(16)));
+using Mask = decltype(Lanes{} < Lanes{});  // per lane all bits set (true) or none
+inline constexpr std::size_t kLanes = 2;
+
+inline Lanes load(const double* at) noexcept { return Lanes{at[0], at[1]}; }
+inline Lanes splat(double v) noexcept { return Lanes{v, v}; }
+inline Mask finite(Lanes v) noexcept { return v - v == 0; }  // NaN for inf and NaN
+inline Mask usable_divisor(Lanes v) noexcept { return finite(v) & (v != 0); }
 // A divisor as it is, or 1 in place of 0: the quotient is then a number
 // that the board's `fine` of 0 discards, and no division by zero is made.
-inline double nonzero(double v) noexcept { return v != 0 ? v : 1.0; }
+inline Lanes nonzero(Lanes v) noexcept { return v + reinterpret_cast<Lanes>(reinterpret_cast<Mask>(splat(1.0)) & (v == 0)); }
+inline Lanes select(Mask m, Lanes a, Lanes b) noexcept {
+  return reinterpret_cast<Lanes>((reinterpret_cast<Mask>(a) & m) | (reinterpret_cast<Mask>(b) & ~m));
+}
 
-// Boards 0 .. count - 1 of `parts`, all positive. Where `fine` is 1, every
+// Boards 0 .. count - 1 of `parts`, all positive (the slots up to the next
+// whole pair are evaluated too, and left unread). Where `fine` is 1, every
 // number is the one evaluate_network(freq, Lp, Cp) gives; where it is 0, one
 // of its operations may have been refused. In stages over the whole batch, so
 // that the boards' divisions overlap.
 inline void evaluate_batch(const FrequencyTerms& t, const BatchParts& parts, std::size_t count,
                            BatchOutcome& out) noexcept {
-  for (std::size_t i = 0; i < count; ++i) {
-    const double Lp = parts.Lp[i];
-    const double Cp = parts.Cp[i];
-    const double XL = Lp * t.w1;
-    const double Cw = Cp * t.w1;
-    const double XC = 1000.0 / nonzero(Cw);
+  static_assert(kBatch % kLanes == 0);
+  const Lanes w1 = splat(t.w1);
+  const Mask run_fine = splat(t.fine ? 1.0 : 0.0) != 0;
+  for (std::size_t i = 0; i < count; i += kLanes) {
+    const Lanes Lp = load(&parts.Lp[i]);
+    const Lanes Cp = load(&parts.Cp[i]);
+    const Lanes XL = Lp * w1;
+    const Lanes Cw = Cp * w1;
+    const Lanes XC = splat(1000.0) / nonzero(Cw);
+    const Lanes product = splat(0.001) * (Cp * Lp);
     // The parts are positive, so is the product: fabs changes nothing but
     // spares the root an error path.
-    const double root = std::sqrt(std::fabs(0.001 * (Cp * Lp))) * kTwoPi;
-    const double Fres = 1.0 / nonzero(root);
-    out.XL[i] = nonzero(XL);
-    out.XC[i] = XC;
-    out.Fres[i] = Fres;
-    out.fine[i] = static_cast<unsigned char>(bit(t.fine) & usable_divisor(XL) & usable_divisor(Cw) & finite(XC) &
-                                             usable_divisor(root) & finite(Fres));
+    const Lanes root = Lanes{std::sqrt(std::fabs(product[0])), std::sqrt(std::fabs(product[1]))} * splat(kTwoPi);
+    const Lanes Fres = splat(1.0) / nonzero(root);
+    const Mask fine = run_fine & usable_divisor(XL) & usable_divisor(Cw) & finite(XC) & usable_divisor(root) &
+                      finite(Fres);
+    const Lanes safe_XL = nonzero(XL);
+    for (std::size_t j = 0; j < kLanes; ++j) {
+      out.XL[i + j] = safe_XL[j];
+      out.XC[i + j] = XC[j];
+      out.Fres[i + j] = Fres[j];
+      out.fine[i + j] = fine[j] != 0 ? 1 : 0;
+    }
   }
   for (std::size_t n = 0; n < 3; ++n) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const double B = kCapacitiveFactor[n] / out.XC[i] - kInductiveFactor[n] / out.XL[i];
-      const double R = 1.0 / nonzero(B);
-      const bool cap = t.gn[n] > out.Fres[i];
-      const double Rw = R * t.wn[n];
-      const double capacitance = 1000.0 / nonzero(Rw);
-      const double inductance = -R / nonzero(t.wn[n]);
-      const double value = cap ? capacitance : inductance;
-      const unsigned fine = usable_divisor(B) & finite(R) & usable_divisor(Rw) & finite(value) & bit(value >= 0);
-      out.fine[i] = static_cast<unsigned char>(out.fine[i] & fine);
-      out.capacitive[n][i] = cap;
-      out.value[n][i] = value;
+    const Lanes gn = splat(t.gn[n]);
+    const Lanes wn = splat(t.wn[n]);
+    const Lanes safe_wn = nonzero(wn);
+    for (std::size_t i = 0; i < count; i += kLanes) {
+      const Lanes Fres = load(&out.Fres[i]);
+      const Lanes B = splat(kCapacitiveFactor[n]) / load(&out.XC[i]) - splat(kInductiveFactor[n]) / load(&out.XL[i]);
+      const Lanes R = splat(1.0) / nonzero(B);
+      const Mask cap = gn > Fres;
+      const Lanes Rw = R * wn;
+      const Lanes capacitance = splat(1000.0) / nonzero(Rw);
+      const Lanes inductance = -R / safe_wn;
+      const Lanes value = select(cap, capacitance, inductance);
+      const Mask fine = usable_divisor(B) & finite(R) & usable_divisor(Rw) & finite(value) & (value >= 0);
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        out.fine[i + j] = static_cast<unsigned char>(out.fine[i + j] & (fine[j] != 0 ? 1 : 0));
+        out.capacitive[n][i + j] = cap[j] != 0 ? 1 : 0;
+        out.value[n][i + j] = value[j];
+      }
     }
   }
 }

@@ -12,9 +12,11 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "row_name.h"
+#include "veltrane/chart.h"
 #include "veltrane/network.h"
 
 namespace veltrane {
@@ -405,6 +407,55 @@ TEST(Yield, SamplesAtTheLimitsAreTaken) {
   YieldRequest r = ok_request();
   r.samples = 1;
   EXPECT_TRUE(run_yield(r).ok());
+}
+
+}  // namespace
+}  // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The histogram's picture.
+
+std::vector<ChartRect> bars_of(const ChartPicture& picture) {
+  std::vector<ChartRect> bars;
+  for (const ChartItem& item : picture.items) {
+    if (item.role == ChartRole::region) bars.push_back(std::get<ChartRect>(item.shape));
+  }
+  return bars;
+}
+
+TEST(YieldHistogramChart, DrawsABarPerBinScaledToTheTallest) {
+  YieldRequest r = request({1.9, 3.3, 2.2}, 5, 5, 50'000);
+  r.histogram_bins = 20;
+  const YieldResult y = run_yield(r);
+  ASSERT_TRUE(y.ok()) << y.message;
+  const YieldHistogram& h = y.harmonics[1].histogram;
+  const ChartPicture picture = layout_yield_histogram(y, 2);
+  const std::vector<ChartRect> bars = bars_of(picture);
+  ASSERT_EQ(bars.size(), h.counts.size());
+  const std::int64_t tallest = *std::max_element(h.counts.begin(), h.counts.end());
+  double tallest_height = 0;
+  for (const ChartRect& bar : bars) tallest_height = std::max(tallest_height, bar.height);
+  for (std::size_t b = 0; b < bars.size(); ++b) {
+    EXPECT_NEAR(bars[b].height, tallest_height * static_cast<double>(h.counts[b]) / static_cast<double>(tallest),
+                1e-9)
+        << "bin " << b;
+    if (b > 0) {
+      EXPECT_GT(bars[b].x, bars[b - 1].x);
+    }
+  }
+  const std::string svg = render_yield_histogram_svg(y, 2);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("2 Fo"), std::string::npos);
+  EXPECT_NE(svg.find(">pF<"), std::string::npos);
+}
+
+TEST(YieldHistogramChart, AnotherHarmonicNumberDrawsNothing) {
+  const YieldResult y = run_yield(request({1.9, 3.3, 2.2}, 5, 5, 100));
+  EXPECT_TRUE(layout_yield_histogram(y, 4).items.empty());
+  EXPECT_TRUE(layout_yield_histogram(y, 0).items.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/chart.h"
 #include "veltrane/network.h"
 
 namespace veltrane {
@@ -148,5 +149,23 @@ YieldParts yield_sample(const YieldRequest& request, std::int64_t index) noexcep
 // samples are drawn then. Never throws except std::bad_alloc when the memory
 // for the samples cannot be had, nor returns inf or NaN.
 YieldResult run_yield(const YieldRequest& request, unsigned threads = 0);
+
+struct YieldChartOptions {
+  double width = 360;   // px
+  double height = 200;  // px
+};
+
+// Lays out the histogram of harmonic `harmonic`'s (1, 2, 3) effective value:
+// a bar per bin scaled to the tallest, the 5th to 95th percentile shaded
+// behind them, the median as a line, the range's ends and the median below,
+// the unit, and the share of boards keeping the verdict under the title.
+// Without values (or for another harmonic number) a picture with a note
+// instead of bars. Deterministic.
+ChartPicture layout_yield_histogram(const YieldResult& result, int harmonic,
+                                    const YieldChartOptions& options = {});
+
+// The histogram as SVG: write_chart_svg of layout_yield_histogram.
+std::string render_yield_histogram_svg(const YieldResult& result, int harmonic,
+                                       const YieldChartOptions& options = {});
 
 }  // namespace veltrane

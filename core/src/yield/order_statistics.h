@@ -42,7 +42,7 @@ class Slotting {
 
   std::size_t slot(double x) const noexcept {
     const double t = std::min(std::max((x - from_) * scale_, -1.0), buckets_);
-    return static_cast<std::size_t>(t + 1);
+    return static_cast<std::size_t>(static_cast<std::int64_t>(t + 1));  // the signed conversion is one instruction
   }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 

@@ -60,22 +60,34 @@ double floor_ns_per_board() {
   return ns;
 }
 
-void report_per_board(benchmark::State& state) {
-  state.counters["ns_per_board"] =
-      benchmark::Counter(static_cast<double>(kBoards), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
-  state.counters["floor_ns_per_board"] = floor_ns_per_board();
+// Runs `work` per iteration, timed by the wall clock: ns per board, the
+// floor's, and how many times the floor's time this takes (`vs_floor`) and
+// how much faster than the floor it is (`speed_up`).
+template <typename Work>
+void time_per_board(benchmark::State& state, const Work& work) {
+  const double floor_ns = floor_ns_per_board();
+  double total_ns = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    total_ns += took.count();
+  }
+  const double ns = total_ns / static_cast<double>(state.iterations()) / kBoards;
+  state.counters["ns_per_board"] = ns;
+  state.counters["floor_ns"] = floor_ns;
+  state.counters["vs_floor"] = ns / floor_ns;
+  state.counters["speed_up"] = floor_ns / ns;
 }
 
 void BM_yield_floor(benchmark::State& state) {
   std::uint64_t seed = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(floor_loop(seed++));
-  report_per_board(state);
+  time_per_board(state, [&] { benchmark::DoNotOptimize(floor_loop(seed++)); });
 }
 BENCHMARK(BM_yield_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A million boards of the initial network with ±5 % parts; the argument is
-// the number of threads, 0 for all. `speed_up` is the floor's time over this.
+// the number of threads, 0 for all.
 void BM_yield(benchmark::State& state) {
   veltrane::YieldRequest request;
   request.network = kInitial;
@@ -83,8 +95,7 @@ void BM_yield(benchmark::State& state) {
   request.cp_tolerance_percent = 5;
   request.samples = kBoards;
   const auto threads = static_cast<unsigned>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(veltrane::run_yield(request, threads));
-  report_per_board(state);
+  time_per_board(state, [&] { benchmark::DoNotOptimize(veltrane::run_yield(request, threads)); });
 }
 BENCHMARK(BM_yield)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

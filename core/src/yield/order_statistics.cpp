@@ -79,25 +79,40 @@ std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& s
   return out;
 }
 
-std::optional<double> value_at_rank(std::int64_t rank, const SlotRun& run, const Slotting& slotting,
-                                    std::span<const std::int64_t> counts,
-                                    std::span<const std::span<const double>> kept) {
-  // The slot that holds the rank, and the rank among its values.
-  std::size_t slot = 0;
-  while (slot < counts.size() && rank >= counts[slot]) rank -= counts[slot++];
-  if (!run.holds(slot)) return std::nullopt;
-  std::vector<double> in_slot;
-  in_slot.reserve(static_cast<std::size_t>(counts[slot]));
+std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
+                                                     const std::array<SlotRun, 3>& runs, const Slotting& slotting,
+                                                     std::span<const std::int64_t> counts,
+                                                     std::span<const std::span<const double>> kept) {
+  // Per rank: the slot that holds it, and the rank among that slot's values.
+  std::array<std::size_t, 3> slot{};
+  std::array<std::int64_t, 3> rank_in_slot{};
+  std::array<std::vector<double>, 3> in_slot;
+  for (std::size_t r = 0; r < 3; ++r) {
+    std::int64_t rank = ranks[r];
+    std::size_t s = 0;
+    while (s < counts.size() && rank >= counts[s]) rank -= counts[s++];
+    slot[r] = runs[r].holds(s) ? s : counts.size();  // none: outside its run
+    rank_in_slot[r] = rank;
+    if (slot[r] < counts.size()) in_slot[r].reserve(static_cast<std::size_t>(counts[slot[r]]));
+  }
   for (const std::span<const double> part : kept) {
     for (const double x : part) {
-      if (x != std::numeric_limits<double>::infinity() && slotting.slot(x) == slot) in_slot.push_back(x);
+      if (x == std::numeric_limits<double>::infinity()) continue;
+      const std::size_t s = slotting.slot(x);
+      for (std::size_t r = 0; r < 3; ++r) {
+        if (s == slot[r]) in_slot[r].push_back(x);
+      }
     }
   }
-  const auto at = static_cast<std::size_t>(rank);
-  if (at >= in_slot.size()) return std::nullopt;
-  const auto nth = in_slot.begin() + static_cast<std::ptrdiff_t>(at);
-  std::nth_element(in_slot.begin(), nth, in_slot.end());
-  return *nth;
+  std::array<std::optional<double>, 3> out;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const auto at = static_cast<std::size_t>(rank_in_slot[r]);
+    if (slot[r] == counts.size() || at >= in_slot[r].size()) continue;
+    const auto nth = in_slot[r].begin() + static_cast<std::ptrdiff_t>(at);
+    std::nth_element(in_slot[r].begin(), nth, in_slot[r].end());
+    out[r] = *nth;
+  }
+  return out;
 }
 
 }  // namespace veltrane::yield

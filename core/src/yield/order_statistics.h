@@ -65,13 +65,13 @@ struct SlotRun {
 // The runs of the three percentiles from the sorted pilot values.
 std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
 
-// The value at 0-based `rank` of all values, from their merged slot counts
-// and the values each thread kept in `run` and maybe others (+inf among
-// them passed over):
-// selected from those in the slot that holds the rank. Empty when that slot
-// lies outside the run.
-std::optional<double> value_at_rank(std::int64_t rank, const SlotRun& run, const Slotting& slotting,
-                                    std::span<const std::int64_t> counts,
-                                    std::span<const std::span<const double>> kept);
+// The values at the 0-based `ranks` of all values, from their merged slot
+// counts and the values each thread kept in the `runs` (+inf among them
+// passed over): each selected from those in the slot that holds its rank.
+// A value is empty when that slot lies outside its run.
+std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
+                                                     const std::array<SlotRun, 3>& runs, const Slotting& slotting,
+                                                     std::span<const std::int64_t> counts,
+                                                     std::span<const std::span<const double>> kept);
 
 }  // namespace veltrane::yield

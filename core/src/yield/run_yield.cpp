@@ -363,17 +363,15 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
       continue;
     }
     missed[k] = pilot.sorted[k].empty();
-    std::array<double, 3> found{};
-    for (std::size_t p = 0; p < 3 && !missed[k]; ++p) {
-      std::vector<std::span<const double>> kept;
-      for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.data(), t.kept[k].used);
-      const std::optional<double> v = yield::value_at_rank(yield::nearest_rank(yield::kPercents[p], n),
-                                                           pilot.runs[k][p], pilot.slotting[k],
-                                                           total.slots[k], kept);
-      missed[k] = !v;
-      found[p] = v.value_or(0);
-    }
-    if (!missed[k]) percentiles[k] = YieldPercentiles{found[0], found[1], found[2]};
+    if (missed[k]) continue;
+    std::vector<std::span<const double>> kept;
+    for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.data(), t.kept[k].used);
+    std::array<std::int64_t, 3> ranks{};
+    for (std::size_t p = 0; p < 3; ++p) ranks[p] = yield::nearest_rank(yield::kPercents[p], n);
+    const std::array<std::optional<double>, 3> found =
+        yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept);
+    missed[k] = !found[0] || !found[1] || !found[2];
+    if (!missed[k]) percentiles[k] = YieldPercentiles{*found[0], *found[1], *found[2]};
   }
   if (std::find(missed.begin(), missed.end(), true) != missed.end()) {
     std::vector<std::array<std::vector<double>, kQuantities>> parts(workers);

@@ -321,15 +321,16 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   const std::int64_t samples = request.samples;
   const std::int64_t pilot_boards = std::min(samples, kPilotBoards);
   const bool bracketed = samples > pilot_boards;  // else the pilot holds every value
+  const unsigned workers = thread_count(threads, samples);
+  constexpr auto kQuantityJobs = static_cast<unsigned>(kQuantities);
   Pilot pilot;
   pilot.sorted = values_of(plan, 0, pilot_boards);
-  for (std::size_t k = 0; k < kQuantities; ++k) {
+  run_jobs(workers, kQuantityJobs, [&](unsigned k) {
     std::sort(pilot.sorted[k].begin(), pilot.sorted[k].end());
     pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
     if (!pilot.sorted[k].empty()) pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
-  }
+  });
 
-  const unsigned workers = thread_count(threads, samples);
   const auto range = [&](unsigned w) {
     return std::pair{samples * w / workers, samples * (w + 1) / workers};
   };
@@ -355,15 +356,15 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   // pilot had no value to set it by), from every value.
   std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
   std::array<bool, kQuantities> missed{};
-  for (std::size_t k = 0; k < kQuantities; ++k) {
+  run_jobs(workers, kQuantityJobs, [&](unsigned k) {
     const std::int64_t n = total.count[k];
-    if (n == 0) continue;
+    if (n == 0) return;
     if (!bracketed) {
       percentiles[k] = yield::select_percentiles(pilot.sorted[k]);
-      continue;
+      return;
     }
     missed[k] = pilot.sorted[k].empty();
-    if (missed[k]) continue;
+    if (missed[k]) return;
     std::vector<std::span<const double>> kept;
     for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.data(), t.kept[k].used);
     std::array<std::int64_t, 3> ranks{};
@@ -372,7 +373,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
         yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept);
     missed[k] = !found[0] || !found[1] || !found[2];
     if (!missed[k]) percentiles[k] = YieldPercentiles{*found[0], *found[1], *found[2]};
-  }
+  });
   if (std::find(missed.begin(), missed.end(), true) != missed.end()) {
     std::vector<std::array<std::vector<double>, kQuantities>> parts(workers);
     run_jobs(workers, workers, [&](unsigned w) {

@@ -7,9 +7,6 @@
 #include <cstddef>
 #include <system_error>
 
-#include "reading/decimal_to_double.h"
-#include "reading/utf8_text.h"
-
 namespace veltrane {
 namespace {
 
@@ -92,18 +89,6 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
 }
 
-// "5", "5%" or " 5 % ": a finite number, nothing else around it.
-std::optional<double> read_percent(std::string_view text) {
-  text = reading::trim_spaces_and_tabs(text);
-  if (!text.empty() && text.back() == '%') text = reading::trim_spaces_and_tabs(text.substr(0, text.size() - 1));
-  double value = 0;
-  const auto r = decimal_to_double(text.data(), text.data() + text.size(), value);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 }  // namespace
 
 HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
@@ -115,15 +100,6 @@ HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& 
 bool is_valid_tolerance(const Tolerance& t) noexcept {
   const auto valid = [](double pct) { return std::isfinite(pct) && pct >= 0 && pct < 100; };
   return valid(t.lp_percent) && valid(t.cp_percent);
-}
-
-std::optional<Tolerance> read_tolerance(std::string_view text) noexcept {
-  const std::size_t comma = text.find(',');
-  const std::optional<double> lp = read_percent(text.substr(0, comma));
-  const std::optional<double> cp =
-      comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
-  if (!lp || !cp || !is_valid_tolerance({*lp, *cp})) return std::nullopt;
-  return Tolerance{*lp, *cp};
 }
 
 bool NetworkAnalysis::ok() const noexcept {

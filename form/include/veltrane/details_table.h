@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "veltrane/control_table.h"
 #include "veltrane/details.h"
 #include "veltrane/export_files.h"
+#include "veltrane/extra_field_table.h"
 #include "veltrane/texts.h"
 
 namespace veltrane::form {
@@ -31,12 +33,12 @@ inline constexpr std::array<MenuEntry, 3> kMenuEntries{{
 // twips like the calculator window. Controls are listed in tab order.
 inline constexpr std::string_view kDetailsCaption = "Veltrane Details";
 inline constexpr int kDetailsWidthTwips = 13560;   // 904 px
-inline constexpr int kDetailsHeightTwips = 10215;  // 681 px
+inline constexpr int kDetailsHeightTwips = 10635;  // 709 px
 
 enum class DetailsKind {
   label,         // a caption
   output,        // a read-only field the window fills after each calculation
-  input,         // the tolerance field
+  input,         // a field beside the calculator's: a tolerance, QL or QC
   chart,         // a picture the window paints
   save_button,   // saves one file through the platform's file dialog
 };
@@ -71,6 +73,7 @@ struct DetailsControl {
   int harmonic = -1;  // 0, 1, 2 for a per-harmonic value
   DetailsChart chart = DetailsChart::none;
   DetailsExport save = DetailsExport::none;
+  ExtraField field = ExtraField::lp_tolerance;  // what an input field holds
 };
 
 // A file a save button writes: the dialog's filter and the name it offers
@@ -100,10 +103,15 @@ inline constexpr int kColumnWidth = 3540;
 inline constexpr int kWideWidth = 10860;  // a field across the three columns
 inline constexpr int kRowHeight = 345;     // 23 px
 inline constexpr int kLabelDrop = 45;      // a caption sits 3 px below its field's top
-inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230};
-inline constexpr int kChartTop = 4740, kChartHeight = 4800;
+inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230, 4650};
+inline constexpr int kChartTop = 5160, kChartHeight = 4800;
 inline constexpr int kReactanceWidth = 8400, kSmithLeft = 8640, kSmithWidth = 4800;
-inline constexpr int kButtonTop = 9720, kButtonWidth = 2250, kButtonHeight = 375;
+inline constexpr int kButtonTop = 10140, kButtonWidth = 2250, kButtonHeight = 375;
+// A row of two short fields, each after its caption, then a wide one: the
+// tolerances and the quality factors.
+inline constexpr int kPairLabelLeft[2] = {2490, 4560}, kPairLabelWidth = 420;
+inline constexpr int kPairFieldLeft[2] = {2970, 5040}, kPairFieldWidth = 1500;
+inline constexpr int kPairRestLeft = 6660, kPairRestWidth = 6690;
 inline constexpr int kButtonLeft[4] = {120, 2490, 4860, 7230};
 }  // namespace details_layout
 
@@ -129,6 +137,16 @@ using DV = DetailsValue;
       {"verdict" #n "_txt", DK::output, dl::kColumnLeft[0], dl::kRowTop[row], dl::kWideWidth,      \
        dl::kRowHeight, {}, Align::centre, "Tolerance verdict, " harmonic_caption, DV::verdict, n}
 
+// A field beside the calculator's, after its caption, in place `column` of
+// row `row`, with its first text.
+#define VELTRANE_DETAILS_INPUT(label_name, row, column, which, initial)                           \
+  {label_name, DK::label, dl::kPairLabelLeft[column], dl::kRowTop[row] + dl::kLabelDrop,           \
+   dl::kPairLabelWidth, dl::kRowHeight, extra_control(which).label, Align::right, {}},            \
+      {extra_control(which).window_name, DK::input, dl::kPairFieldLeft[column], dl::kRowTop[row],  \
+       dl::kPairFieldWidth, dl::kRowHeight, initial, Align::centre,                                \
+       extra_control(which).accessible, DV::none, -1, DetailsChart::none, DetailsExport::none,     \
+       which}
+
 #define VELTRANE_DETAILS_SAVE(name, column, caption, accessible, what)                             \
   {name, DK::save_button, dl::kButtonLeft[column], dl::kButtonTop, dl::kButtonWidth,               \
    dl::kButtonHeight, caption, Align::none, accessible, DV::none, -1, DetailsChart::none, what}
@@ -152,14 +170,20 @@ inline constexpr DetailsControl kDetailsControls[] = {
     {"note_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[5], 2 * dl::kColumnWidth + 120,
      dl::kRowHeight, {}, Align::none, "Calculation", DV::note},
     {"tol_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[6] + dl::kLabelDrop, dl::kCaptionWidth,
-     dl::kRowHeight, "Tolerance (%)", Align::right, {}},
-    {"tol_txt", DK::input, dl::kColumnLeft[0], dl::kRowTop[6], dl::kColumnWidth, dl::kRowHeight,
-     "5", Align::centre, "Tolerance (%)"},
-    {"tolread_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[6], 2 * dl::kColumnWidth + 120,
+     dl::kRowHeight, kToleranceGroupCaption, Align::right, {}},
+    VELTRANE_DETAILS_INPUT("tollp_lbl", 6, 0, ExtraField::lp_tolerance, "5"),
+    VELTRANE_DETAILS_INPUT("tolcp_lbl", 6, 1, ExtraField::cp_tolerance, "5"),
+    {"tolread_txt", DK::output, dl::kPairRestLeft, dl::kRowTop[6], dl::kPairRestWidth,
      dl::kRowHeight, {}, Align::none, "Tolerance as read", DV::tolerance_reading},
-    VELTRANE_DETAILS_VERDICT(7, 0, "Fo"),
-    VELTRANE_DETAILS_VERDICT(8, 1, "2 Fo"),
-    VELTRANE_DETAILS_VERDICT(9, 2, "3 Fo"),
+    {"q_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[7] + dl::kLabelDrop, dl::kCaptionWidth,
+     dl::kRowHeight, kQualityGroupCaption, Align::right, {}},
+    VELTRANE_DETAILS_INPUT("ql_lbl", 7, 0, ExtraField::ql, ""),
+    VELTRANE_DETAILS_INPUT("qc_lbl", 7, 1, ExtraField::qc, ""),
+    {"qnote_lbl", DK::label, dl::kPairRestLeft, dl::kRowTop[7] + dl::kLabelDrop, dl::kPairRestWidth,
+     dl::kRowHeight, kQualityBlankNote, Align::centre, {}},
+    VELTRANE_DETAILS_VERDICT(8, 0, "Fo"),
+    VELTRANE_DETAILS_VERDICT(9, 1, "2 Fo"),
+    VELTRANE_DETAILS_VERDICT(10, 2, "3 Fo"),
     {"chart_img", DK::chart, dl::kCaptionLeft, dl::kChartTop, dl::kReactanceWidth, dl::kChartHeight,
      {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance},
     {"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight, {},
@@ -175,6 +199,7 @@ inline constexpr DetailsControl kDetailsControls[] = {
 #undef VELTRANE_DETAILS_ROW
 #undef VELTRANE_DETAILS_VERDICT
 #undef VELTRANE_DETAILS_SAVE
+#undef VELTRANE_DETAILS_INPUT
 
 // The text the output field `c` shows for a calculation's details.
 inline std::string_view details_value_text(const CalculationDetails& view, const DetailsControl& c) {
@@ -193,6 +218,26 @@ inline std::string_view details_value_text(const CalculationDetails& view, const
     case DV::none: break;
   }
   return {};
+}
+
+// The texts of the details window's input fields, by the field each holds;
+// `text_of(i)` gives the text of control i.
+template <typename TextOf>
+std::array<std::string, kExtraFieldCaptions.size()> details_input_texts(TextOf text_of) {
+  std::array<std::string, kExtraFieldCaptions.size()> texts;
+  for (std::size_t i = 0; i < std::size(kDetailsControls); ++i) {
+    if (kDetailsControls[i].kind == DetailsKind::input) {
+      texts[extra_index(kDetailsControls[i].field)] = text_of(i);
+    }
+  }
+  return texts;
+}
+
+// Views of such texts, as calculation_details takes them.
+inline ExtraTexts extra_texts(const std::array<std::string, kExtraFieldCaptions.size()>& texts) {
+  ExtraTexts views;
+  for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
+  return views;
 }
 
 // The index of the details control named `name`, or the table's size.

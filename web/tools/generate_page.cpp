@@ -116,10 +116,12 @@ std::string extra_fields_markup(bool tolerances, std::string_view note_id) {
                            f.field == veltrane::ExtraField::cp_tolerance;
     if (tolerance != tolerances) continue;
     const std::string id = html_escaped(f.id);
-    out += "      <label for=\"" + id + "\">" + html_escaped(f.label) + "</label>\n";
+    // A caption and its field stay on one line.
+    out += "      <span class=\"extra_pair\"><label for=\"" + id + "\">" + html_escaped(f.label) +
+           "</label>\n";
     out += "      <input id=\"" + id + "\" class=\"extra\" type=\"text\" inputmode=\"decimal\" aria-label=\"" +
            html_escaped(f.accessible) + "\" aria-describedby=\"" + std::string(note_id) +
-           "\" autocomplete=\"off\" spellcheck=\"false\">\n";
+           "\" autocomplete=\"off\" spellcheck=\"false\"></span>\n";
   }
   return out;
 }

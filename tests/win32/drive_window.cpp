@@ -863,7 +863,14 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   const form::DetailsControl& chart = form::kDetailsControls[form::details_index("chart_img")];
   const RECT box{scaled(chart.left, dpi), scaled(chart.top, dpi), scaled(chart.left + chart.width, dpi),
                  scaled(chart.top + chart.height, dpi)};
-  checks.expect(pixels_of(details, box, curve_colour("1.9")) > scaled(chart.width, dpi) / 2,
+  // On a screen lower than the window only the chart's upper rows are seen:
+  // the curve is asked of those.
+  POINT chart_top{0, box.top};
+  ClientToScreen(details, &chart_top);
+  const long chart_rows = box.bottom - box.top;
+  const long seen_rows = std::clamp<long>(work.bottom - chart_top.y, 0, chart_rows);
+  checks.expect(seen_rows > 0 && pixels_of(details, box, curve_colour("1.9")) >
+                                     scaled(chart.width, dpi) / 2 * seen_rows / chart_rows,
                 "the reactance curve is painted");
   checks.expect(pixels_of(details, box, RGB(255, 255, 255)) > 1000, "the chart's face is painted");
   if (screenshot) save_screenshot(details, screenshot);

@@ -73,7 +73,7 @@ LinkReading read_link(std::string_view fragment, std::span<const LinkKey> keys) 
   if (!fragment.empty() && fragment.front() == '#') fragment.remove_prefix(1);
   if (fragment.empty()) return out;
   std::vector<std::optional<std::string>> found(keys.size());
-  std::vector<std::optional<std::size_t>> filling;  // the older keys given, in order
+  std::vector<std::size_t> filling;  // the older keys given and taken, in order
   std::size_t start = 0;
   while (start <= fragment.size()) {
     const std::size_t end = std::min(fragment.find('&', start), fragment.size());
@@ -101,23 +101,21 @@ LinkReading read_link(std::string_view fragment, std::span<const LinkKey> keys) 
                                     "' is not understood: give each part's tolerance apart, as " +
                                     and_list(known->fills, [](std::string_view k) { return k; }) +
                                     ".");
-      filling.push_back(std::nullopt);
       continue;
     }
     if (!known->fills.empty()) filling.push_back(static_cast<std::size_t>(known - keys.begin()));
   }
   // An older key fills what the link does not give itself.
-  for (const std::optional<std::size_t>& older : filling) {
-    if (!older) continue;
-    for (const std::string_view filled : keys[*older].fills) {
+  for (const std::size_t older : filling) {
+    for (const std::string_view filled : keys[older].fills) {
       const std::size_t i = index_of(keys, filled);
       if (i == keys.size()) continue;
       if (found[i]) {
-        add_sentence(out.message, "The link gives " + std::string(keys[*older].key) + " and " +
+        add_sentence(out.message, "The link gives " + std::string(keys[older].key) + " and " +
                                       std::string(filled) + ": " + std::string(filled) + ", '" +
                                       *found[i] + "', is used.");
       } else {
-        found[i] = found[*older];
+        found[i] = found[older];
       }
     }
   }

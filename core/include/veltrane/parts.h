@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/analysis.h"
+#include "veltrane/calculate.h"
 #include "veltrane/losses.h"
 #include "veltrane/network.h"
 
@@ -227,5 +229,93 @@ std::string above_resonance_note(PartRole part, double srf_ghz, int n);
 // its ideal value, Q or parasitics, a harmonic outside a measured part's
 // band. Never throws.
 RealNetworkResult evaluate_real_network(const RealNetworkInputs& network);
+
+// ------------------------------------------ the Calculate command, real parts
+
+// The parts of a calculation as they are: the constant-Q losses, the
+// parasitics, and a measured part in place of either ideal one.
+struct RealParts {
+  QualityFactors quality;
+  Parasitics parasitics;
+  const MeasuredPart* measured_inductor = nullptr;   // in place of Lp
+  const MeasuredPart* measured_capacitor = nullptr;  // in place of Cp
+
+  bool ideal() const noexcept {
+    return parasitics.none() && !measured_inductor && !measured_capacitor;
+  }
+};
+
+// The ten texts with the real network behind them (evaluated when the texts
+// were read; `network.message` empty then).
+struct RealCalculation {
+  DisplayTexts texts;
+  RealNetworkInputs network_inputs;
+  RealNetworkResult network;
+  bool evaluated = false;  // the texts were read and the network evaluated
+};
+
+// The Calculate command with real parts: the field of a measured part holds
+// no text. Each harmonic's type and effective value come from the real
+// network's susceptance (evaluate_real_network); the resonant frequency is
+// that of the ideal Lp and Cp, a measured part's nominal value in its place
+// (" -- " where they make none). With ideal parts the texts are
+// run_calculate(texts, parts.quality), text for text. A refusal of the real
+// network (a harmonic outside a file's band, a resistance with a Q) stops
+// after the three frequencies with failure `real_part_refused` and its
+// message. Never throws.
+RealCalculation run_calculate_real(const InputTexts& texts, const RealParts& parts);
+
+// The analysis of a calculation with real parts for the JSON, the charts and
+// the details: analyse_network of the ideal parts with each harmonic's kind,
+// value, reactance, susceptance, impedance and phase those of the real
+// network. With ideal parts it is analyse_network(inputs, {}, quality).
+NetworkAnalysis analyse_real_calculation(const RealCalculation& calculation);
+
+// The insertion loss of the network at one frequency on a line of Z0, as a
+// shunt element (20 log10 |1 + Z0 / (2 Z)|) and as a series element
+// (20 log10 |1 + Z / (2 Z0)|), in dB. Empty where no power passes at all: a
+// short as the shunt element, an unbounded impedance (lossless resonance) as
+// the series element.
+struct InsertionLoss {
+  std::optional<double> shunt_db;
+  std::optional<double> series_db;
+};
+InsertionLoss insertion_loss(const Immittance& network, double z0_ohm) noexcept;
+
+// The texts of the insertion loss: the heading "Insertion loss on 50 Ω:", and
+// for one harmonic "shunt 12.34 dB, series 0.05 dB" ("all: a short across the
+// line" / "all: an open in the line" where no power passes).
+std::string insertion_loss_heading(double z0_ohm);
+std::string insertion_loss_text(const InsertionLoss& loss);
+
+// The line that says what a part is, beside its field: for a measured part
+// "Cp: measured, cap.s2p (2.21 pF at 100 MHz)", for one with parasitics
+// "Cp: ESL 0.4 nH, self-resonance 2.52 GHz"; empty for an ideal part.
+std::string part_line(PartRole role, const RealNetworkInputs& network);
+
+// What a measured file holds, for a look before it is used.
+struct PartPoint {
+  double freq_ghz = 0;
+  std::complex<double> impedance_ohm;
+  std::optional<HarmonicResult> value;  // the effective L or C there; empty at X = 0
+  std::optional<double> q;              // |X| / R; empty where R is not above 0
+};
+struct PartInfo {
+  std::string name;
+  int ports = 0;
+  Fixture fixture = Fixture::series_through;  // for a two-port
+  std::optional<NominalValue> nominal;
+  std::optional<double> srf_ghz;
+  std::vector<PartPoint> points;
+};
+
+// The part's band, nominal value, own resonance, and at each of its
+// frequencies its effective value and Q.
+PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture);
+
+// The part info as text: a line of the file ("cap.s2p: a two-port measured
+// series-through, 201 points from 100 MHz to 3.00 GHz"), the nominal value,
+// the self-resonance, then a table of frequency, R, X, value, type and Q.
+std::string part_info_text(const PartInfo& info);
 
 }  // namespace veltrane

@@ -199,6 +199,7 @@ void append_number_members(std::string& out, const Numbers& numbers) {
     append_json_member(out, "resonance_range_ghz");
     append_json_range(out, analysis->resonance_range);
   }
+  if (numbers.parts) append_parts_members(out, *numbers.parts);
   append_json_member(out, "harmonics");
   out += '[';
   for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
@@ -216,9 +217,7 @@ void append_number_members(std::string& out, const Numbers& numbers) {
     }
     append_harmonic(out, h, false, numbers.parts);
   }
-  out += ']';
-  if (numbers.parts) append_parts_members(out, *numbers.parts);
-  out += "}\n";
+  out += "]}\n";
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ NetworkAnalysis analyse_real_calculation(const RealCalculation& c) {
     if (a.resonance_ghz && std::isfinite(real.freq_ghz / *a.resonance_ghz)) {
       h.ratio_to_resonance = real.freq_ghz / *a.resonance_ghz;
     }
-    h.resistance_ohm = at.resistance_ohm;
+    // + 0.0: a resistance of -0 reads 0.
+    if (at.resistance_ohm) h.resistance_ohm = *at.resistance_ohm + 0.0;
     h.impedance_ohm = at.impedance_ohm;
     h.phase_deg = at.phase_deg;
     h.parallel_resistance_ohm = at.parallel_resistance_ohm;

@@ -173,7 +173,32 @@ int write_sweep(const veltrane::NetworkInputs& network, const veltrane::Frequenc
   return kExitInvalidOperation;
 }
 
-int write_touchstone(const Options& o, const veltrane::NetworkInputs& network) {
+// The network with its real parts, for the sweep and the exports.
+veltrane::RealNetworkInputs real_network(const veltrane::NetworkInputs& inputs, const veltrane::RealParts& parts) {
+  veltrane::RealNetworkInputs net;
+  net.inputs = inputs;
+  net.quality = parts.quality;
+  net.parasitics = parts.parasitics;
+  net.measured_inductor = parts.measured_inductor;
+  net.measured_capacitor = parts.measured_capacitor;
+  return net;
+}
+
+int write_real_sweep(const veltrane::RealNetworkInputs& network, const veltrane::FrequencyGrid& grid) {
+  const veltrane::RealSweep sweep = veltrane::sweep_real_network(network, grid);
+  if (!sweep.ok()) {
+    report_failure(sweep.message, 0);
+    return kExitInvalidOperation;
+  }
+  write(stdout, veltrane::sweep_csv(sweep.points));
+  std::fflush(stdout);
+  const std::string failure = veltrane::sweep_failure_message(sweep.points);
+  if (failure.empty()) return kExitOk;
+  report_failure(failure, 0);
+  return kExitInvalidOperation;
+}
+
+int write_touchstone(const Options& o, const veltrane::NetworkInputs& network, const veltrane::RealParts& parts) {
   veltrane::FrequencyGrid grid;
   if (o.sweep) {
     grid = *o.sweep;
@@ -186,8 +211,10 @@ int write_touchstone(const Options& o, const veltrane::NetworkInputs& network) {
     return kExitInvalidOperation;
   }
   const veltrane::TouchstoneForm form = *veltrane::cli::touchstone_form(*o.touchstone);
-  return put_export(veltrane::write_touchstone(network, grid, form, o.z0_ohm, o.quality), *o.touchstone,
-                    "Touchstone file");
+  const veltrane::ExportText file =
+      parts.ideal() ? veltrane::write_touchstone(network, grid, form, o.z0_ohm, o.quality)
+                    : veltrane::write_touchstone_real(real_network(network, parts), grid, form, o.z0_ohm);
+  return put_export(file, *o.touchstone, "Touchstone file");
 }
 
 // The texts read for the sweep and the exports when nothing was calculated
@@ -201,17 +228,22 @@ veltrane::InputReading read_network(const Options& o) {
 // The sweep and the exports of the network read from the texts. `reported`
 // tells that a failure to read them was already written.
 int write_network_outputs(const Options& o, StandardOutput out, const veltrane::InputReading& reading,
-                          bool reported) {
+                          bool reported, const veltrane::RealParts& parts) {
   if (!reading.ok()) {
     if (!reported) report_failure(reading.message, 0);
     return kExitInvalidOperation;
   }
   int status = kExitOk;
-  if (o.sweep && out == StandardOutput::sweep) status = write_sweep(reading.inputs, *o.sweep, o.quality);
-  if (o.touchstone) status = worse(status, write_touchstone(o, reading.inputs));
+  if (o.sweep && out == StandardOutput::sweep) {
+    status = parts.ideal() ? write_sweep(reading.inputs, *o.sweep, o.quality)
+                           : write_real_sweep(real_network(reading.inputs, parts), *o.sweep);
+  }
+  if (o.touchstone) status = worse(status, write_touchstone(o, reading.inputs, parts));
   if (o.spice) {
-    status = worse(status, put_export(veltrane::write_spice_subcircuit(reading.inputs, o.quality), *o.spice,
-                                      "SPICE subcircuit"));
+    const veltrane::ExportText file = parts.ideal()
+                                          ? veltrane::write_spice_subcircuit(reading.inputs, o.quality)
+                                          : veltrane::write_spice_real(real_network(reading.inputs, parts));
+    status = worse(status, put_export(file, *o.spice, "SPICE subcircuit"));
   }
   return status;
 }
@@ -265,7 +297,7 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
   }
   if (network_outputs) {
     if (!reading) reading = read_network(options);
-    status = worse(status, write_network_outputs(options, out, *reading, reported));
+    status = worse(status, write_network_outputs(options, out, *reading, reported, parts));
   }
   return status;
 }

@@ -446,8 +446,7 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
 constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--design",
-                                           "--sweep",     "--touchstone",   "--spice",        "--chart",
-                                           "--smith",     "--part-info"};
+                                           "--chart",     "--smith",        "--part-info"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",
@@ -553,7 +552,9 @@ void check_unused(const Options& o, const std::string& tolerance_option) {
 // The texts given with measured parts: those not replaced by a file, all of
 // them (the lines of standard input have three fields).
 void check_replaced_texts(const Options& o, std::size_t texts, const Replaced& replaced) {
-  if (count_replaced(replaced) == 0 || texts == kAllTexts - count_replaced(replaced)) return;
+  const std::size_t all = kAllTexts - count_replaced(replaced);
+  const bool network_only = o.sweep || o.touchstone || o.spice;
+  if (count_replaced(replaced) == 0 || texts == all || (network_only && texts + 1 == all)) return;
   const char* option = o.cp_data ? "--cp-data" : "--lp-data";
   throw CLI::ValidationError(std::string(option) + " takes the file in place of its text: " + expected_texts(replaced));
 }
@@ -562,7 +563,10 @@ void check_replaced_texts(const Options& o, std::size_t texts, const Replaced& r
 void check_combination(const Options& o, std::size_t texts, const std::string& tolerance_option) {
   const bool network_only = o.sweep || o.touchstone || o.spice;
   check_replaced_texts(o, texts, replaced_texts(o));
-  if (count_replaced(replaced_texts(o)) > 0) texts = kAllTexts;  // checked: FREQ and the parts' texts
+  // Checked: with a file, the texts are FREQ and the other part's, or that part's alone.
+  if (count_replaced(replaced_texts(o)) > 0) {
+    texts = texts == kAllTexts - count_replaced(replaced_texts(o)) ? kAllTexts : kNetworkTexts;
+  }
   if (texts == 0 && network_only) {
     const char* option = o.sweep ? "--sweep" : o.touchstone ? "--touchstone" : "--spice";
     throw CLI::ValidationError(std::string(option) + " needs the texts " + text_names(1) + ", or " +
@@ -604,10 +608,12 @@ void check_combination(const Options& o, std::size_t texts, const std::string& t
 // field's text is empty.
 void place_texts(Options& o, const Replaced& replaced) {
   if (count_replaced(replaced) == 0) return;
-  std::vector<std::string> placed(kAllTexts);
+  // FREQ is there when the texts are all those no file replaces.
+  const std::size_t first = o.texts.size() == kAllTexts - count_replaced(replaced) ? 0 : 1;
+  std::vector<std::string> placed(kAllTexts - first);
   std::size_t next = 0;
-  for (std::size_t i = 0; i < kAllTexts; ++i) {
-    if (!replaced[i] && next < o.texts.size()) placed[i] = std::move(o.texts[next++]);
+  for (std::size_t i = first; i < kAllTexts; ++i) {
+    if (!replaced[i] && next < o.texts.size()) placed[i - first] = std::move(o.texts[next++]);
   }
   o.texts = std::move(placed);
 }

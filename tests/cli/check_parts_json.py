@@ -9,7 +9,8 @@ and reactance are those of the network in complex arithmetic (the program's
 pi = 3.1415926, and ngspice at the frequency that gives the same w), its type is the sign of the susceptance, and its insertion
 loss is 20 log10 |1 + Z0/(2Z)| across the line and 20 log10 |1 + Z/(2 Z0)| in
 it; then ngspice, with the parts as elements of a netlist between a 50 ohm
-(or Z0) source and load, gives the same insertion losses. The measured
+(or Z0) source and load, gives the same insertion losses, and the subcircuit --spice writes, with the
+parasitics as elements, has the network's impedance. The measured
 capacitor's row takes the part scikit-rf wrote into the file (10 pF, 0.4 nH,
 0.1 ohm), so the file's reading is checked too.
 """
@@ -24,6 +25,7 @@ import jsonschema
 PROGRAM_PI = 3.1415926
 CLOSED_FORM_BOUND = 1e-9  # relative, the program against the same formula
 ENGINE_BOUND_DB = 1e-6    # ngspice's exact pi moves the losses by less
+ENGINE_BOUND_Z = 1e-7     # relative, as the exports' checks
 
 
 class Row:
@@ -105,13 +107,29 @@ def ngspice_loss(row, f_ghz, workdir):
     return 20 * math.log10(0.5 / abs(complex(v[0], v[1]))), 20 * math.log10(0.5 / abs(complex(v[2], v[3])))
 
 
+def spice_impedance(row, f_ghz, subcircuit, workdir):
+    """Z of the exported subcircuit at f, driven by a 1 A AC current source."""
+    cir = os.path.join(workdir, f"{row.name}_{f_ghz!r}_z.cir")
+    out = os.path.join(workdir, f"{row.name}_{f_ghz!r}_z.txt")
+    f_engine = f_ghz * PROGRAM_PI / math.pi
+    with open(cir, "w", encoding="ascii") as f:
+        f.write(f"{row.name} exported\n.include {subcircuit}\nI1 0 1 DC 0 AC 1\nX1 1 0 VELTRANE_LC\n"
+                f".option rshunt=1e15\n.control\nset numdgt=15\nac lin 1 {f_engine!r}G {f_engine!r}G\n"
+                f"wrdata {out} real(v(1)) imag(v(1))\nquit 0\n.endc\n.end\n")
+    subprocess.run(["ngspice", "-b", cir], check=True, capture_output=True)
+    with open(out, encoding="ascii") as f:
+        v = [float(t) for t in f.read().split()][1::2]
+    return complex(v[0], v[1])
+
+
 def main(schema_path, measured, workdir, command):
     with open(schema_path, encoding="utf-8") as f:
         validator = jsonschema.Draft202012Validator(json.load(f))
     os.makedirs(workdir, exist_ok=True)
     failures = []
     for row in rows(measured):
-        done = subprocess.run(command + ["--json"] + row.args, capture_output=True, text=True)
+        subcircuit = os.path.join(workdir, f"{row.name}.cir")
+        done = subprocess.run(command + ["--json", "--spice", subcircuit] + row.args, capture_output=True, text=True)
         if done.returncode != 0:
             failures.append(f"{row.name}: exit {done.returncode}: {done.stderr}")
             continue
@@ -141,6 +159,12 @@ def main(schema_path, measured, workdir, command):
                     and abs(h["series_insertion_loss_db"] - spice_series) <= ENGINE_BOUND_DB):
                 failures.append(f"{where}: losses {h['shunt_insertion_loss_db']!r}, "
                                 f"{h['series_insertion_loss_db']!r} dB, ngspice {spice_shunt!r}, {spice_series!r}")
+            # The exported subcircuit in ngspice: a measured part is not in it,
+            # and a Q's resistance is that of FREQ.
+            if row.capacitor_pi == PROGRAM_PI and (h["n"] == 1 or not (row.ql or row.qc)):
+                z_spice = spice_impedance(row, f_ghz, subcircuit, workdir)
+                if abs(z_spice - z) > ENGINE_BOUND_Z * abs(z):
+                    failures.append(f"{where}: the subcircuit's Z in ngspice {z_spice!r}, the program's {z!r}")
             turned = row.turned == h["n"]
             if turned != bool(h["notes"]) or turned != bool(h["capacitor_above_resonance"]):
                 failures.append(f"{where}: notes {h['notes']!r}, above {h['capacitor_above_resonance']!r}")

@@ -16,8 +16,10 @@
 
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/exports.h"
 #include "veltrane/losses.h"
 #include "veltrane/network.h"
+#include "veltrane/sweep.h"
 
 namespace veltrane {
 
@@ -49,6 +51,13 @@ struct Parasitics {
            !capacitor.esr_ohm && !capacitor.srf_ghz;
   }
 };
+
+// The ESL of a capacitor of cp_pf: as given, from its SRF (1 / (w_srf^2 C)),
+// or 0; in nH.
+double parasitic_esl_nh(const CapacitorParasitics& capacitor, double cp_pf) noexcept;
+
+// The Cpar of an inductor of lp_nh: as given, from its SRF, or 0; in pF.
+double parasitic_cpar_pf(const InductorParasitics& inductor, double lp_nh) noexcept;
 
 // ------------------------------------------------------------ measured parts
 
@@ -218,6 +227,18 @@ struct RealNetworkResult {
 // The note for a part at or above its own resonance at harmonic n.
 std::string above_resonance_note(PartRole part, double srf_ghz, int n);
 
+// The network at one frequency f (a sweep's point, an export's): what
+// evaluate_real_network gives for the harmonic there (without the notes),
+// with network.inputs.freq taken as f. Refused as there; a frequency outside
+// a measured part's band names it as `what` ("0.50 GHz = ...").
+struct RealPoint {
+  RealHarmonic harmonic;
+  std::string message;  // empty when evaluated
+
+  bool ok() const noexcept { return message.empty(); }
+};
+RealPoint evaluate_real_point(const RealNetworkInputs& network, double f_ghz, std::string_view what);
+
 // Evaluates the network at freq, 2 freq and 3 freq. Without parasitics and
 // measured parts each harmonic's admittance, type and value are those of
 // immittance_at and effective_value_with_losses, bit for bit. Lp 0 is a
@@ -317,5 +338,34 @@ PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture);
 // series-through, 201 points from 100 MHz to 3.00 GHz"), the nominal value,
 // the self-resonance, then a table of frequency, R, X, value, type and Q.
 std::string part_info_text(const PartInfo& info);
+
+// ------------------------------------------------ sweeps and exports, real parts
+
+// The real network on a grid, as sweep_network gives the ideal one: each
+// point's susceptance, reactance, |Z|, type and value (a point exactly at
+// resonance without a value, failure zero_susceptance). Refused (`message`,
+// no points): an invalid grid, a network evaluate_real_network refuses, a
+// point outside a measured part's band ("A sweep point = 50.0 MHz is below
+// the lowest frequency in cap.s2p, 100 MHz").
+struct RealSweep {
+  std::vector<SweepPoint> points;
+  std::string message;
+
+  bool ok() const noexcept { return message.empty(); }
+};
+RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid);
+
+// write_touchstone for the real network: S from its admittance at each grid
+// point, the description naming each part as part_line does. Refused as the
+// sweep is, with its message.
+ExportText write_touchstone_real(const RealNetworkInputs& network, const FrequencyGrid& grid,
+                                 TouchstoneForm form, double z0_ohm = kDefaultReferenceOhm);
+
+// write_spice_subcircuit for the real network: the parasitics as elements of
+// their own (the inductor's Rs R1 and Cpar C3, the capacitor's ESL L2 and ESR
+// R2, each in series in its branch or, for Cpar, across it); a Q as there, a
+// series resistance at inputs.freq. A measured part cannot be written as
+// elements: it is left out, and a comment says so.
+ExportText write_spice_real(const RealNetworkInputs& network);
 
 }  // namespace veltrane

@@ -72,8 +72,7 @@ std::string capacitor_line(std::string_view caption, const RealNetworkInputs& ne
   std::optional<double> srf = p.srf_ghz;
   std::string derived;
   if (p.srf_ghz && cp > 0) {
-    const double ws = *p.srf_ghz * (kPi * 2.0);
-    derived = "ESL " + significant_text(kPicofaradNanohenryScale / (ws * ws * cp) * kNano, "H", -9, kDerivedDigits);
+    derived = "ESL " + significant_text(parasitic_esl_nh(p, cp) * kNano, "H", -9, kDerivedDigits);
   } else if (p.esl_nh && *p.esl_nh > 0) {
     srf = resonant_frequency(*p.esl_nh, cp);
   }
@@ -90,8 +89,7 @@ std::string inductor_line(std::string_view caption, const RealNetworkInputs& net
   std::optional<double> srf = p.srf_ghz;
   std::string derived;
   if (p.srf_ghz && lp > 0) {
-    const double ws = *p.srf_ghz * (kPi * 2.0);
-    derived = "Cpar " + significant_text(kPicofaradNanohenryScale / (ws * ws * lp) * kPico, "F", -12, kDerivedDigits);
+    derived = "Cpar " + significant_text(parasitic_cpar_pf(p, lp) * kPico, "F", -12, kDerivedDigits);
   } else if (p.cpar_pf && *p.cpar_pf > 0) {
     srf = resonant_frequency(lp, *p.cpar_pf);
   }

@@ -72,6 +72,15 @@ constexpr const char* kFooter =
     "that meets the target exactly with a part in that range. Quote the ? ('?')\n"
     "where the shell would take it for a file name.\n"
     "\n"
+    "With real parts (--esl, --esr, --srf-c for the capacitor; --cpar, --rs,\n"
+    "--srf-l for the inductor; --cp-data or --lp-data, a maker's Touchstone file\n"
+    "in place of the part, whose text is then left out) each harmonic's type and\n"
+    "value are those of the network with them: the table names each part that is\n"
+    "not ideal, notes each harmonic at or above a part's own resonance, and gives\n"
+    "the insertion loss on a line of --z0 (default 50) as a shunt and as a series\n"
+    "element (with --z0 alone, for ideal parts too). A harmonic outside a file's\n"
+    "band is refused. --part-info FILE shows what a file holds.\n"
+    "\n"
     "Exit status: 0 when every calculation completed, 1 when any met an invalid\n"
     "operation (its message goes to standard error) or the design target cannot\n"
     "be met, 2 for a usage error or when the output cannot be written.\n"
@@ -87,7 +96,11 @@ constexpr const char* kFooter =
     "  printf '1.0\\t3.3\\t2.2\\n' | veltrane-calc --json\n"
     "  veltrane-calc --csv < parts.csv\n"
     "  veltrane-calc --design fres=2.4GHz 2.4 3.3 '?'\n"
-    "  veltrane-calc --design 2fo=1.5pF --series E12 1.9 '?' '?'";
+    "  veltrane-calc --design 2fo=1.5pF --series E12 1.9 '?' '?'\n"
+    "  veltrane-calc --esl 0.4nH 1.0 10 10\n"
+    "  veltrane-calc --srf-l 6GHz --rs 0.5 1.0 10 10\n"
+    "  veltrane-calc --cp-data cap.s2p 1.0 10\n"
+    "  veltrane-calc --part-info cap.s2p";
 
 // The help's own layout: a usage line for each way of giving the texts.
 class Help : public CLI::Formatter {
@@ -350,7 +363,7 @@ const ValueOption kValueOptions[] = {
      &read_touchstone_file},
     {"--z0", "OHMS",
      "the reference impedance of --touchstone and --smith\n"
-     "(default 50)",
+     "(default 50), and the line of the insertion loss",
      &read_z0},
     {"--spice", "FILE",
      "write the network as the SPICE subcircuit\n"

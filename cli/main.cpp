@@ -99,8 +99,9 @@ veltrane::cli::Numbers numbers_of(const Calculation& c, const veltrane::cli::Par
   return {&c.texts.reading, c.analysis ? &*c.analysis : nullptr, parts.calculation ? &parts : nullptr};
 }
 
-std::string chart_of(const Calculation& c) {
+std::string chart_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
+  if (options.real_parts()) return veltrane::render_real_chart_svg(*c.real, veltrane::chart_options(c.texts));
   return veltrane::render_chart_svg(*c.analysis, veltrane::chart_options(c.texts));
 }
 
@@ -261,7 +262,7 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
     const veltrane::cli::PartsReport report = parts_report(c, options);
     reading = c.texts.reading;
     status = c.texts.complete() ? kExitOk : kExitInvalidOperation;
-    const std::string chart_svg = options.chart ? chart_of(c) : std::string();
+    const std::string chart_svg = options.chart ? chart_of(c, options) : std::string();
     std::string text;
     if (out == StandardOutput::chart) {
       text = chart_svg;

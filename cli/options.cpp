@@ -459,7 +459,7 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
 constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--design",
-                                           "--chart",     "--smith",        "--part-info"};
+                                           "--smith",     "--part-info"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",

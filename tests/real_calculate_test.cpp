@@ -9,6 +9,7 @@
 
 #include "row_name.h"
 #include "veltrane/calculate.h"
+#include "veltrane/chart.h"
 #include "veltrane/parts.h"
 
 namespace veltrane {
@@ -189,6 +190,32 @@ TEST(RealCalculation, AReadingFailureIsTheIdealCommands) {
   const DisplayTexts expected = run_calculate("1.0", "10", "2.2nH");
   EXPECT_EQ(c.texts.failure, expected.failure);
   EXPECT_EQ(c.texts.message, expected.message);
+}
+
+std::size_t count_of(const ChartPicture& picture, ChartRole role) {
+  std::size_t n = 0;
+  for (const ChartItem& item : picture.items) n += item.role == role ? 1 : 0;
+  return n;
+}
+
+TEST(RealChart, ShadesEveryTurnAndMarksTheOwnResonance) {
+  RealParts parts;
+  parts.parasitics.capacitor.esl_nh = 0.4;
+  const RealCalculation c = run_calculate_real({"1.0", "10", "10"}, parts);
+  const std::optional<ChartPicture> picture = layout_real_reactance_chart(c, chart_options(c.texts));
+  ASSERT_TRUE(picture);
+  // Inductive, capacitive up to 2.52 GHz, inductive again.
+  EXPECT_EQ(count_of(*picture, ChartRole::region), 3u);
+  EXPECT_EQ(count_of(*picture, ChartRole::self_resonance), 1u);
+  bool labelled = false;
+  for (const ChartItem& item : picture->items) {
+    if (const auto* text = std::get_if<ChartText>(&item.shape)) labelled |= text->body == "Cp SRF 2.52 GHz";
+  }
+  EXPECT_TRUE(labelled);
+  // Ideal parts draw the chart as it is.
+  const RealCalculation ideal = run_calculate_real({"1.0", "10", "10"}, RealParts{});
+  EXPECT_EQ(render_real_chart_svg(ideal, chart_options(ideal.texts)),
+            render_chart_svg(analyse_network(ideal.texts.reading.inputs), chart_options(ideal.texts)));
 }
 
 TEST(PartInfo, ValueAndQAtEachPoint) {

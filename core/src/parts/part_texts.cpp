@@ -53,48 +53,61 @@ void add_given(std::string& line, std::string_view name, const std::optional<dou
   if (v) add_item(line, std::string(name) + " " + number_with_unit(*v, unit));
 }
 
-// The self-resonance, given or from the parasitic; with an SRF given, the
-// value it makes ("ESL 0.399 nH").
-void add_resonance(std::string& line, const std::optional<double>& given_srf, const std::optional<double>& srf,
-                   const std::string& derived) {
-  if (!srf) return;
-  std::string item = "self-resonance " + frequency_text(*srf);
-  if (given_srf && !derived.empty()) item += " (" + derived + ")";
-  add_item(line, item);
+// A part's parasitics as its line names them.
+struct ParasiticsText {
+  std::string_view reactive_name;  // "ESL", "Cpar"
+  std::optional<double> reactive;  // as given
+  std::string_view reactive_unit;  // "nH", "pF"
+  std::string_view resistance_name;
+  std::optional<double> resistance;
+  std::optional<double> given_srf_ghz;
+  double part_value;               // the ideal part's own value
+  double derived;                  // the reactive value the part has with its SRF
+  std::string_view derived_symbol;  // "H", "F"
+  double derived_scale;            // from the unit to the symbol's
+  int derived_exponent;            // the lowest prefix its text takes
+};
+
+// "Cp: ESL 0.4 nH, ESR 0.1 Ω, self-resonance 2.52 GHz"; with an SRF given,
+// the value it makes ("self-resonance 2.52 GHz (ESL 0.399 nH)"); empty for
+// a part without parasitics.
+std::string parasitics_line(std::string_view caption, const ParasiticsText& t, bool inductor) {
+  std::string line = std::string(caption) + ":";
+  add_given(line, t.reactive_name, t.reactive, t.reactive_unit);
+  add_given(line, t.resistance_name, t.resistance, "Ω");
+  std::optional<double> srf = t.given_srf_ghz;
+  std::string item;
+  if (!srf && t.reactive && *t.reactive > 0) {
+    srf = inductor ? resonant_frequency(t.part_value, *t.reactive) : resonant_frequency(*t.reactive, t.part_value);
+  }
+  if (srf) {
+    item = "self-resonance " + frequency_text(*srf);
+    if (t.given_srf_ghz && t.part_value > 0) {
+      item += " (" + std::string(t.reactive_name) + " " +
+              significant_text(t.derived * t.derived_scale, t.derived_symbol, t.derived_exponent, kDerivedDigits) +
+              ")";
+    }
+    add_item(line, item);
+  }
+  return line.back() == ':' ? std::string() : line;
 }
 
 std::string capacitor_line(std::string_view caption, const RealNetworkInputs& net) {
   const CapacitorParasitics& p = net.parasitics.capacitor;
   const double cp = net.inputs.Cp;
-  std::string line = std::string(caption) + ":";
-  add_given(line, "ESL", p.esl_nh, "nH");
-  add_given(line, "ESR", p.esr_ohm, "Ω");
-  std::optional<double> srf = p.srf_ghz;
-  std::string derived;
-  if (p.srf_ghz && cp > 0) {
-    derived = "ESL " + significant_text(parasitic_esl_nh(p, cp) * kNano, "H", -9, kDerivedDigits);
-  } else if (p.esl_nh && *p.esl_nh > 0) {
-    srf = resonant_frequency(*p.esl_nh, cp);
-  }
-  add_resonance(line, p.srf_ghz, srf, derived);
-  return line.back() == ':' ? std::string() : line;
+  return parasitics_line(caption,
+                         {"ESL", p.esl_nh, "nH", "ESR", p.esr_ohm, p.srf_ghz, cp,
+                          cp > 0 ? parasitic_esl_nh(p, cp) : 0.0, "H", kNano, -9},
+                         false);
 }
 
 std::string inductor_line(std::string_view caption, const RealNetworkInputs& net) {
   const InductorParasitics& p = net.parasitics.inductor;
   const double lp = net.inputs.Lp;
-  std::string line = std::string(caption) + ":";
-  add_given(line, "Cpar", p.cpar_pf, "pF");
-  add_given(line, "Rs", p.rs_ohm, "Ω");
-  std::optional<double> srf = p.srf_ghz;
-  std::string derived;
-  if (p.srf_ghz && lp > 0) {
-    derived = "Cpar " + significant_text(parasitic_cpar_pf(p, lp) * kPico, "F", -12, kDerivedDigits);
-  } else if (p.cpar_pf && *p.cpar_pf > 0) {
-    srf = resonant_frequency(lp, *p.cpar_pf);
-  }
-  add_resonance(line, p.srf_ghz, srf, derived);
-  return line.back() == ':' ? std::string() : line;
+  return parasitics_line(caption,
+                         {"Cpar", p.cpar_pf, "pF", "Rs", p.rs_ohm, p.srf_ghz, lp,
+                          lp > 0 ? parasitic_cpar_pf(p, lp) : 0.0, "F", kPico, -12},
+                         true);
 }
 
 std::string general_text(double v, int digits) {

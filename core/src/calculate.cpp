@@ -18,8 +18,6 @@ using messages::concat;
 using messages::quoted;
 using messages::shown;
 
-constexpr std::string_view kNotShown = " -- ";
-
 constexpr bool fields_indexed_by_quantity() {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (input_index(kInputFields[i].quantity) != i) return false;

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "veltrane/part_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using veltrane::FieldState;
+using veltrane::PartField;
+
+struct FieldCase {
+  const char* name;
+  PartField field;
+  std::string_view text;
+  std::optional<double> value;  // empty: refused
+};
+
+// Each quantity in its own units and in another of its own.
+const FieldCase kFieldCases[] = {
+    {"esl_bare_in_nh", PartField::esl, "0.4", 0.4},
+    {"esl_in_ph", PartField::esl, "400pH", 0.4},
+    {"esl_zero", PartField::esl, "0", 0.0},
+    {"esl_negative", PartField::esl, "-0.4", std::nullopt},
+    {"esl_of_another_quantity", PartField::esl, "0.4pF", std::nullopt},
+    {"cpar_in_ff", PartField::cpar, "70fF", 0.07},
+    {"cpar_bare_in_pf", PartField::cpar, "0.07", 0.07},
+    {"rs_in_milliohm", PartField::rs, "500mΩ", 0.5},
+    {"esr_bare_in_ohm", PartField::esr, "0.25", 0.25},
+    {"srf_bare_in_ghz", PartField::cp_srf, "2.52", 2.52},
+    {"srf_in_mhz", PartField::lp_srf, "2520MHz", 2.52},
+    {"srf_zero", PartField::lp_srf, "0", std::nullopt},
+    {"not_a_number", PartField::rs, "0.5x", std::nullopt},
+};
+
+class PartFieldReading : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(PartFieldReading, ReadsInTheQuantitysUnits) {
+  const FieldCase& c = GetParam();
+  const std::optional<double> v = veltrane::read_part_field(c.field, c.text);
+  ASSERT_EQ(v.has_value(), c.value.has_value());
+  if (c.value) {
+    EXPECT_NEAR(*v, *c.value, 1e-12 * *c.value);
+  }
+  EXPECT_EQ(veltrane::part_field_refusal(c.field, c.text).empty(), c.value.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PartFieldReading, testing::ValuesIn(kFieldCases),
+                         [](const testing::TestParamInfo<FieldCase>& row) { return std::string(row.param.name); });
+
+TEST(PartFields, EachRefusalNamesItsFieldAndRule) {
+  veltrane::PartTexts texts{};
+  texts[veltrane::part_field_index(PartField::esl)] = "0.4x";
+  texts[veltrane::part_field_index(PartField::lp_srf)] = "0";
+  texts[veltrane::part_field_index(PartField::esr)] = " \t";
+  const veltrane::PartFieldsReading r = veltrane::read_part_fields(texts);
+  EXPECT_EQ(r.message,
+            "Lp SRF: give the self-resonant frequency in GHz, a finite number above 0 (2.52, 2520MHz), or "
+            "leave it blank, not '0'. Cp ESL: give the inductance in nH, a finite number of 0 or more "
+            "(0.4, 0.4nH, 400pH), or leave it blank, not '0.4x'.");
+  EXPECT_EQ(r.state(PartField::esl), FieldState::invalid);
+  EXPECT_EQ(r.state(PartField::esr), FieldState::blank);
+  EXPECT_TRUE(r.parasitics.none());
+}
+
+TEST(PartFields, ValidFieldsFillTheirPartsParasitics) {
+  veltrane::PartTexts texts{};
+  texts[veltrane::part_field_index(PartField::cpar)] = "70fF";
+  texts[veltrane::part_field_index(PartField::rs)] = "0.5";
+  texts[veltrane::part_field_index(PartField::cp_srf)] = "2.52GHz";
+  const veltrane::PartFieldsReading r = veltrane::read_part_fields(texts);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.parasitics.inductor.cpar_pf, 0.07);
+  EXPECT_EQ(r.parasitics.inductor.rs_ohm, 0.5);
+  EXPECT_FALSE(r.parasitics.inductor.srf_ghz);
+  EXPECT_EQ(r.parasitics.capacitor.srf_ghz, 2.52);
+  EXPECT_FALSE(r.parasitics.capacitor.esl_nh);
+}
+
+// 10 pF with 0.4 nH resonates at 1 / (2 pi sqrt(0.4 nH x 10 pF)) = 2.516 GHz,
+// below 3 Fo of a 1 GHz fundamental.
+TEST(PartFields, LinesGiveThePartAndTheNoteOfItsResonance) {
+  veltrane::PartTexts texts{};
+  texts[veltrane::part_field_index(PartField::esl)] = "0.4nH";
+  veltrane::RealParts parts;
+  parts.parasitics = veltrane::read_part_fields(texts).parasitics;
+  const veltrane::RealCalculation c = veltrane::run_calculate_real({"1.0", "10", "10"}, parts);
+  const std::vector<std::string> lines = veltrane::real_part_lines(c);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Cp: ESL 0.4 nH", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "the capacitor is above its own resonance (2.52 GHz) at 3 Fo");
+}
+
+TEST(PartFields, IdealPartsHaveNoLines) {
+  const veltrane::RealCalculation c = veltrane::run_calculate_real({"1.0", "10", "10"}, {});
+  EXPECT_TRUE(veltrane::real_part_lines(c).empty());
+}
+
+}  // namespace

@@ -100,3 +100,31 @@ TEST(PartFields, IdealPartsHaveNoLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ideal parts the files are those of the ideal network; with an ESL the
+// SPICE subcircuit holds it as an element of its own.
+TEST(RealExportFiles, IdealPartsGiveTheIdealFilesAndParasiticsTheirElements) {
+  const veltrane::RealCalculation ideal = veltrane::run_calculate_real({"1.0", "10", "10"}, {});
+  const veltrane::NetworkAnalysis analysis = veltrane::analyse_network({1.0, 10, 10});
+  for (const veltrane::ExportFormat f : {veltrane::ExportFormat::touchstone_one_port, veltrane::ExportFormat::spice,
+                                         veltrane::ExportFormat::csv}) {
+    EXPECT_EQ(veltrane::export_real_file(f, ideal).text, veltrane::export_file(f, analysis, ideal.texts).text);
+  }
+  veltrane::RealParts parts;
+  parts.parasitics.capacitor.esl_nh = 0.4;
+  const veltrane::RealCalculation real = veltrane::run_calculate_real({"1.0", "10", "10"}, parts);
+  const veltrane::ExportText spice = veltrane::export_real_file(veltrane::ExportFormat::spice, real);
+  EXPECT_TRUE(spice.error.empty()) << spice.error;
+  EXPECT_NE(spice.text.find("\nL2 nc1 n 400p\n"), std::string::npos) << spice.text;
+}
+
+TEST(RealExportFiles, ACalculationRefusedGivesItsMessage) {
+  const veltrane::RealCalculation c = veltrane::run_calculate_real({"1.0", "10x", "10"}, {});
+  const veltrane::ExportText file = veltrane::export_real_file(veltrane::ExportFormat::csv, c);
+  EXPECT_TRUE(file.text.empty());
+  EXPECT_EQ(file.error, c.texts.message);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/export_files.h"
 #include "veltrane/extra_fields.h"
 #include "veltrane/parts.h"
 
@@ -75,6 +76,15 @@ PartFieldsReading read_part_fields(const PartTexts& texts);
 // above its own resonance (2.52 GHz) at 3 Fo"), as veltrane-calc writes them
 // after its table. Empty for ideal parts.
 std::vector<std::string> real_part_lines(const RealCalculation& calculation);
+
+// The file of `format` a front-end saves for a calculation with real parts,
+// as export_file makes it for ideal ones (export_file of
+// analyse_real_calculation, text for text, with ideal parts): Touchstone
+// and the CSV sweep of the real network over default_grid(Fo), the SPICE
+// subcircuit with the parasitics as elements, the real reactance chart. An
+// error when the calculation was not evaluated (its message) or the writer
+// refuses the network (a grid point outside a measured part's band).
+ExportText export_real_file(ExportFormat format, const RealCalculation& calculation);
 
 // The caption of a button that loads a measured part, and of the one that
 // returns to the ideal part.

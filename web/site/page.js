@@ -51,7 +51,7 @@
   }
 
   function offerExports(veltrane) {
-    const files = veltrane.exports(last);
+    const files = last && last.real ? veltrane.exportsReal(last) : veltrane.exports(last);
     offer('save_s1p', files.s1p, 'application/octet-stream');
     offer('save_s2p', files.s2p, 'application/octet-stream');
     offer('save_spice', files.spice, 'application/octet-stream');
@@ -85,9 +85,51 @@
     field('quality_note').textContent = read.qualityNote || qualityNote;
   }
 
+  // The parts as they are: each part's parasitic fields, and a measured file
+  // in place of its value, read here with FileReader and given to the core as
+  // text (never uploaded). The core's line beside each part says what it is.
+  const partsNote = field('parts_note').textContent;
+  const partTexts = (veltrane) => veltrane.partNames().map((id) => field(id).value);
+  let partFiles = [null, null];  // { name, text } of Lp's and Cp's file
+  function checkParts(veltrane) {
+    const read = veltrane.readPartFields(partTexts(veltrane));
+    for (const id of veltrane.partNames()) field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
+    field('parts_note').textContent = read.message || partsNote;
+  }
+  function showParts(veltrane) {
+    veltrane.measuredPartNames().forEach((names, i) => {
+      field(names.line).textContent = last ? last[names.line] : '';
+      field(names.clear).disabled = !partFiles[i];
+    });
+    const lines = field('parts_lines');
+    lines.replaceChildren(...(last ? last.notes : []).map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+  }
+  function loadPart(veltrane, i, input) {
+    const file = input.files && input.files[0];
+    if (!file) return;
+    const reader = new FileReader();
+    reader.onload = () => {
+      partFiles[i] = { name: file.name, text: String(reader.result) };
+      calculate(veltrane);
+    };
+    reader.onerror = () => refuse(`${file.name} could not be read.`);
+    reader.readAsText(file);
+  }
+  function clearPart(veltrane, i) {
+    partFiles[i] = null;
+    field(veltrane.measuredPartNames()[i].file).value = '';
+    calculate(veltrane);
+  }
+
   function chart(veltrane) {
-    const drawn = veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
+    const drawn = last && last.real ? veltrane.chartReal(last)
+      : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
     checkFields(veltrane);
+    checkParts(veltrane);
     offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
     offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
@@ -115,12 +157,14 @@
   // the tolerance fields, in the address's fragment
   // (#freq=…&Lp=…&Cp=…&tol_lp=…&tol_cp=…), and QL and QC when they were given
   // (&ql=…&qc=…). The keys are the module's.
+  // The parasitic fields too when given (&esl=…); a measured file never.
   const kLinkWhenGiven = new Set(['ql', 'qc']);
 
   function writeLink(veltrane) {
     if (!lastTyped) return;
+    const whenGiven = new Set([...kLinkWhenGiven, ...veltrane.partNames()]);
     const fragment = veltrane.linkKeys()
-      .filter(([, id]) => !kLinkWhenGiven.has(id) || lastTyped.get(id))
+      .filter(([, id]) => !whenGiven.has(id) || lastTyped.get(id))
       .map(([key, id]) => `${key}=${encodeURIComponent(lastTyped.get(id) ?? field(id).value)}`);
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
@@ -144,13 +188,16 @@
   function calculate(veltrane, said = '') {
     const names = veltrane.inputNames();
     const typed = names.map((name) => field(name).value).concat(extraTexts(veltrane));
+    const parts = partTexts(veltrane);
     // The tolerances go into the link as they stand; the other texts as calculated.
-    lastTyped = new Map(names.concat(veltrane.extraNames()).map((id, i) => [id, typed[i]])
+    lastTyped = new Map(names.concat(veltrane.extraNames(), veltrane.partNames())
+      .map((id, i) => [id, typed.concat(parts)[i]])
       .filter(([id]) => !id.startsWith('tol_')));
-    last = veltrane.calculate(typed);
+    last = veltrane.calculateReal(typed, parts, partFiles);
     veltrane.displayOrder().forEach((name, i) => {
       show(field(name), i < last.produced ? last[name] : '');
     });
+    showParts(veltrane);
     chart(veltrane);
     offerExports(veltrane);
     writeLink(veltrane);
@@ -225,6 +272,13 @@
     }, () => {}));
   }
   for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
+  ready.then((veltrane) => {
+    for (const id of veltrane.partNames()) field(id).addEventListener('input', () => checkParts(veltrane));
+    veltrane.measuredPartNames().forEach((names, i) => {
+      field(names.file).addEventListener('change', (event) => loadPart(veltrane, i, event.target));
+      field(names.clear).addEventListener('click', () => clearPart(veltrane, i));
+    });
+  }, () => {});
   field('calc').addEventListener('click', () => whenLoaded(calculate, notLoaded));
   ready.then(fillSeries, () => {});
   field('design_run').addEventListener('click', () => whenLoaded(design, notLoaded));

@@ -36,6 +36,26 @@
 //                                                               older tol=PCT fills both
 //                                                               tolerances; one with a comma
 //                                                               is refused)
+//   partNames() -> ["cpar", "rs", "srf_l", "esl", "esr", "srf_c"] the parts' parasitic fields
+//   calculateReal(texts, partTexts, files) -> { ...calculate's,  with the parts as they are:
+//                         real,                                 the parts are not ideal
+//                         lines, notes,                         the part lines and notes, and
+//                                                               the notes of the harmonics
+//                         lp_part, cp_part,                     each part's line ("Cp:
+//                                                               measured, cap.s2p (2.21 pF
+//                                                               at 100 MHz)"), or ""
+//                         cpar, rs, ..., partsNote,             each field's state, the
+//                                                               fields' refusals
+//                         partTexts, files }                    what chartReal and
+//                                                               exportsReal take back
+//     `files` is [lpFile, cpFile], each null or { name, text }: a measured
+//     part read from the text (never sent anywhere) in place of the part's
+//     field, which is then not read.
+//   chartReal(calculated) -> { svg, smith, error }              the charts of the real network
+//   exportsReal(calculated) -> { s1p, s2p, spice, csv }         its files
+//   readPartFields(partTexts) -> { cpar, ..., message }         the parasitic fields as read
+//   measuredPartNames() -> [{ file, line, clear }, ...]         the ids of each part's file
+//                                                               input, line and Clear (Lp, Cp)
 //   seriesNames() -> ["E6", ..., "E192"]                        the standard series
 //   design(target, texts, series, find) -> {                   the parts for a target; `find`
 //                                                               is "lp", "cp" or "both", the
@@ -68,6 +88,9 @@
 #include "veltrane/extra_field_table.h"
 #include "veltrane/extra_fields.h"
 #include "veltrane/link.h"
+#include "veltrane/part_field_table.h"
+#include "veltrane/part_fields.h"
+#include "veltrane/parts.h"
 
 namespace {
 
@@ -142,6 +165,10 @@ std::vector<LinkField> link_fields() {
     fields[veltrane::input_index(*c.input)] = {std::string(key), std::string(c.name)};
   }
   for (const veltrane::form::ExtraFieldControl& f : veltrane::form::kExtraFieldControls) {
+    fields.push_back({std::string(f.id), std::string(f.id)});
+  }
+  // The parasitic fields by their ids; never a measured file.
+  for (const veltrane::form::PartFieldControl& f : veltrane::form::kPartFieldControls) {
     fields.push_back({std::string(f.id), std::string(f.id)});
   }
   return fields;
@@ -427,9 +454,218 @@ val exports(const val& calculated) {
   return out;
 }
 
+// ------------------------------------------------------- the parts as they are
+
+constexpr std::size_t kPartFieldCount = veltrane::kPartFieldCaptions.size();
+
+val part_names() {
+  val out = val::array();
+  for (const veltrane::form::PartFieldControl& f : veltrane::form::kPartFieldControls) {
+    out.call<void>("push", std::string(f.id));
+  }
+  return out;
+}
+
+// The parasitic texts and measured files of a calculation, read.
+struct TypedParts {
+  TypedParts(const val& part_texts, const val& files) {
+    for (std::size_t i = 0; i < kPartFieldCount; ++i) {
+      typed[i] = part_texts.isArray() ? text_at(part_texts, i) : std::string();
+      texts[i] = typed[i];
+    }
+    fields = veltrane::read_part_fields(texts);
+    for (std::size_t i = 0; i < veltrane::form::kMeasuredPartControls.size(); ++i) {
+      const val file = files.isArray() ? val(files[i]) : val::null();
+      if (file.isUndefined() || file.isNull()) continue;
+      const std::string name = file["name"].isString() ? file["name"].as<std::string>() : std::string();
+      const std::string text = file["text"].isString() ? file["text"].as<std::string>() : std::string();
+      veltrane::PartReading reading = veltrane::read_measured_part(std::string_view(text), name);
+      if (!reading.ok()) {
+        if (!file_message.empty()) file_message += ' ';
+        file_message += reading.message;
+        continue;
+      }
+      parts[i] = std::move(reading.part);
+    }
+  }
+
+  const veltrane::MeasuredPart* part(veltrane::PartRole role) const {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (veltrane::form::kMeasuredPartControls[i].role == role && parts[i]) return &*parts[i];
+    }
+    return nullptr;
+  }
+
+  std::array<std::string, kPartFieldCount> typed;
+  veltrane::PartTexts texts{};
+  veltrane::PartFieldsReading fields;
+  std::array<std::optional<veltrane::MeasuredPart>, veltrane::form::kMeasuredPartControls.size()> parts;
+  std::string file_message;  // why a file holds no part
+};
+
+// A calculation with the parts as they are: a measured part's field is not read.
+struct RealTyped {
+  RealTyped(const val& inputs, const val& part_texts, const val& files)
+      : typed(inputs), parts(part_texts, files) {
+    real.quality = typed.extras.quality;
+    real.parasitics = parts.fields.parasitics;
+    real.measured_inductor = parts.part(veltrane::PartRole::inductor);
+    real.measured_capacitor = parts.part(veltrane::PartRole::capacitor);
+    if (real.measured_inductor) typed.texts[veltrane::input_index(veltrane::Quantity::inductance)] = {};
+    if (real.measured_capacitor) typed.texts[veltrane::input_index(veltrane::Quantity::capacitance)] = {};
+    message = typed.extras.message;
+    for (const std::string* m : {&parts.fields.message, &parts.file_message}) {
+      if (m->empty()) continue;
+      if (!message.empty()) message += ' ';
+      message += *m;
+    }
+    if (message.empty()) calculation = veltrane::run_calculate_real(typed.texts, real);
+  }
+
+  RealTyped(const RealTyped&) = delete;  // the calculation points into its own parts
+  RealTyped& operator=(const RealTyped&) = delete;
+
+  bool read() const { return message.empty(); }
+
+  TypedInputs typed;
+  TypedParts parts;
+  veltrane::RealParts real;
+  std::string message;  // the fields and files refused
+  veltrane::RealCalculation calculation;
+};
+
+void set_part_states(val& out, const veltrane::PartFieldsReading& fields) {
+  for (const veltrane::form::PartFieldControl& f : veltrane::form::kPartFieldControls) {
+    out.set(std::string(f.id), std::string(veltrane::field_state_name(fields.state(f.field))));
+  }
+}
+
+val calculate_real(const val& inputs, const val& part_texts, const val& files) {
+  const RealTyped r(inputs, part_texts, files);
+  veltrane::DisplayTexts texts = r.calculation.texts;
+  if (!r.read()) {
+    texts = {};
+    texts.failure = CalculateFailure::not_understood;
+    texts.message = r.message;
+  }
+  val out = val::object();
+  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
+    out.set(std::string(field.name), texts.*field.text);
+  }
+  out.set("produced", static_cast<double>(texts.produced));
+  out.set("failure", val(failure_name(texts.failure)));
+  out.set("message", texts.message);
+  val values = val::null();
+  if (r.read() && texts.reading.ok()) {
+    values = val::array();
+    for (const veltrane::InputField& f : veltrane::kInputFields) {
+      values.call<void>("push", texts.reading.inputs.*f.member);
+    }
+  }
+  out.set("values", values);
+  val quality = val::object();
+  quality.set("ql", optional_number(r.typed.extras.quality.inductor));
+  quality.set("qc", optional_number(r.typed.extras.quality.capacitor));
+  out.set("quality", quality);
+  out.set("real", !r.real.ideal());
+  val lines = val::array();
+  val notes = val::array();
+  if (r.read()) {
+    for (const std::string& line : veltrane::real_part_lines(r.calculation)) lines.call<void>("push", line);
+  }
+  if (r.read() && r.calculation.evaluated) {
+    for (const veltrane::RealHarmonic& h : r.calculation.network.harmonics) {
+      for (const std::string& note : h.notes) notes.call<void>("push", note);
+    }
+  }
+  out.set("lines", lines);
+  out.set("notes", notes);
+  for (const veltrane::form::MeasuredPartControl& m : veltrane::form::kMeasuredPartControls) {
+    out.set(std::string(m.line_id),
+            r.read() ? veltrane::part_line(m.role, r.calculation.network_inputs) : std::string());
+  }
+  set_part_states(out, r.parts.fields);
+  out.set("partsNote", r.parts.fields.message);
+  out.set("fileNote", r.parts.file_message);
+  out.set("texts", inputs);
+  out.set("partTexts", part_texts);
+  out.set("files", files);
+  return out;
+}
+
+// The calculation calculateReal gave, made again from what it took.
+RealTyped real_again(const val& calculated) {
+  const bool given = !calculated.isUndefined() && !calculated.isNull();
+  return RealTyped(given ? val(calculated["texts"]) : val::array(),
+                   given ? val(calculated["partTexts"]) : val::array(),
+                   given ? val(calculated["files"]) : val::array());
+}
+
+val chart_real(const val& calculated) {
+  const RealTyped r = real_again(calculated);
+  std::string svg;
+  std::string smith;
+  std::string error;
+  if (r.read() && r.calculation.evaluated) {
+    const veltrane::ChartOptions options = veltrane::chart_options(r.calculation.texts);
+    svg = veltrane::render_real_chart_svg(r.calculation, options);
+    smith = veltrane::render_smith_svg(veltrane::analyse_real_calculation(r.calculation), options);
+  }
+  if (svg.empty()) error = r.read() ? r.calculation.texts.message : r.message;
+  if (svg.empty() && error.empty()) error = "The calculation stopped before the network.";
+  val out = val::object();
+  out.set("svg", svg);
+  out.set("smith", smith);
+  out.set("error", error);
+  return out;
+}
+
+val exports_real(const val& calculated) {
+  constexpr std::pair<const char*, veltrane::ExportFormat> kFiles[] = {
+      {"s1p", veltrane::ExportFormat::touchstone_one_port},
+      {"s2p", veltrane::ExportFormat::touchstone_two_port},
+      {"spice", veltrane::ExportFormat::spice},
+      {"csv", veltrane::ExportFormat::csv},
+  };
+  const RealTyped r = real_again(calculated);
+  val out = val::object();
+  for (const auto& [name, format] : kFiles) {
+    const veltrane::ExportText file =
+        r.read() ? veltrane::export_real_file(format, r.calculation) : veltrane::ExportText{{}, r.message};
+    out.set(name, file_object(file));
+  }
+  return out;
+}
+
+val measured_part_names() {
+  val out = val::array();
+  for (const veltrane::form::MeasuredPartControl& m : veltrane::form::kMeasuredPartControls) {
+    val one = val::object();
+    one.set("file", std::string(m.file_id));
+    one.set("line", std::string(m.line_id));
+    one.set("clear", std::string(m.clear_id));
+    out.call<void>("push", one);
+  }
+  return out;
+}
+
+val read_part_fields(const val& part_texts) {
+  const TypedParts parts(part_texts, val::null());
+  val out = val::object();
+  set_part_states(out, parts.fields);
+  out.set("message", parts.fields.message);
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(veltrane) {
+  emscripten::function("partNames", &part_names);
+  emscripten::function("calculateReal", &calculate_real);
+  emscripten::function("chartReal", &chart_real);
+  emscripten::function("exportsReal", &exports_real);
+  emscripten::function("readPartFields", &read_part_fields);
+  emscripten::function("measuredPartNames", &measured_part_names);
   emscripten::function("inputNames", &input_names);
   emscripten::function("calculate", &calculate);
   emscripten::function("extraNames", &extra_names);

@@ -14,6 +14,7 @@
 
 #include "veltrane/control_table.h"
 #include "veltrane/extra_field_table.h"
+#include "veltrane/part_field_table.h"
 #include "veltrane/texts.h"
 
 namespace {
@@ -126,6 +127,34 @@ std::string extra_fields_markup(bool tolerances, std::string_view note_id) {
   return out;
 }
 
+// Each part's parasitic fields, its measured file (read in the page, never
+// sent) with a Clear, and the line that says what the part is.
+std::string part_fields_markup() {
+  std::string out;
+  for (const MeasuredPartControl& m : kMeasuredPartControls) {
+    const std::string caption_id = std::string(m.file_id) + "_caption";
+    out += "      <span class=\"part_group\" role=\"group\" aria-labelledby=\"" + caption_id + "\">\n";
+    out += "      <span id=\"" + caption_id + "\" class=\"part_caption\">" + html_escaped(m.caption) + "</span>\n";
+    for (const PartFieldControl& f : kPartFieldControls) {
+      if (f.field < m.first || f.field > m.last) continue;
+      const std::string id = html_escaped(f.id);
+      out += "      <span class=\"extra_pair\"><label for=\"" + id + "\">" + html_escaped(f.label) + "</label>\n";
+      out += "      <input id=\"" + id + "\" class=\"extra part\" type=\"text\" aria-label=\"" +
+             html_escaped(f.accessible) + "\" aria-describedby=\"parts_note\" autocomplete=\"off\" spellcheck=\"false\"></span>\n";
+    }
+    out += "      <label class=\"part_file\" for=\"" + html_escaped(m.file_id) + "\">" +
+           html_escaped(veltrane::kLoadMeasuredPartCaption) + "</label>\n";
+    out += "      <input id=\"" + html_escaped(m.file_id) + "\" class=\"part_input\" type=\"file\" accept=\".s1p,.s2p\" aria-label=\"" +
+           html_escaped(m.accessible) + "\" aria-describedby=\"" + html_escaped(m.line_id) + "\">\n";
+    out += "      <button id=\"" + html_escaped(m.clear_id) + "\" type=\"button\" aria-label=\"" +
+           html_escaped(m.clear_accessible) + "\" disabled>" + html_escaped(veltrane::kClearMeasuredPartCaption) +
+           "</button>\n";
+    out += "      <span id=\"" + html_escaped(m.line_id) + "\" class=\"part_line\" role=\"status\"></span>\n";
+    out += "      </span>\n";
+  }
+  return out;
+}
+
 std::string controls_markup() {
   std::string out;
   for (const Control* c : document_order()) out += "    " + element(*c) + "\n";
@@ -229,6 +258,9 @@ int main(int argc, char** argv) {
   replace_all(page, "@QUALITY_NOTE@", html_escaped(kQualityBlankNote));
   replace_all(page, "      @TOLERANCE_FIELDS@\n", extra_fields_markup(true, "tolerance_note"));
   replace_all(page, "      @QUALITY_FIELDS@\n", extra_fields_markup(false, "quality_note"));
+  replace_all(page, "@PARTS_CAPTION@", html_escaped(kPartsGroupCaption));
+  replace_all(page, "@PARTS_NOTE@", html_escaped(kPartsBlankNote));
+  replace_all(page, "      @PARTS_FIELDS@\n", part_fields_markup());
   const bool ok = write_file(argv[2], page) && write_file(argv[3], layout_css()) &&
                   write_file(argv[4], controls_json());
   return ok ? 0 : 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frequency_text.h"
+#include "../texts/number_chars.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
 
@@ -112,7 +113,7 @@ std::string inductor_line(std::string_view caption, const RealNetworkInputs& net
 
 std::string general_text(double v, int digits) {
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
+  const auto r = write_general(buffer, buffer + sizeof buffer, v, digits);
   return std::string(buffer, r.ptr);
 }
 

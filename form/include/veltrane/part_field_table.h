@@ -36,6 +36,7 @@ struct MeasuredPartControl {
   std::string_view caption;      // the part, before its fields ("Lp")
   std::string_view file_id;      // the page's file input
   std::string_view line_id;      // the page's line, and the window's label
+  std::string_view clear_id;     // the page's "Clear" button
   std::string_view load_name;    // the window's "Load measured part…" button
   std::string_view clear_name;   // and its "Clear"
   std::string_view accessible;   // the file input's and the load button's name
@@ -45,10 +46,10 @@ struct MeasuredPartControl {
 };
 
 inline constexpr std::array<MeasuredPartControl, 2> kMeasuredPartControls{{
-    {PartRole::inductor, "Lp", "lp_file", "lp_part", "lpload_btn", "lpclear_btn",
+    {PartRole::inductor, "Lp", "lp_file", "lp_part", "lp_clear", "lpload_btn", "lpclear_btn",
      "Lp: load measured part (Touchstone .s1p or .s2p)", "Lp: clear the measured part", PartField::cpar,
      PartField::lp_srf},
-    {PartRole::capacitor, "Cp", "cp_file", "cp_part", "cpload_btn", "cpclear_btn",
+    {PartRole::capacitor, "Cp", "cp_file", "cp_part", "cp_clear", "cpload_btn", "cpclear_btn",
      "Cp: load measured part (Touchstone .s1p or .s2p)", "Cp: clear the measured part", PartField::esl,
      PartField::cp_srf},
 }};

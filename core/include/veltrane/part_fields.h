@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/chart.h"
+#include "veltrane/details.h"
 #include "veltrane/export_files.h"
 #include "veltrane/extra_fields.h"
 #include "veltrane/parts.h"
@@ -85,6 +87,36 @@ std::vector<std::string> real_part_lines(const RealCalculation& calculation);
 // error when the calculation was not evaluated (its message) or the writer
 // refuses the network (a grid point outside a measured part's band).
 ExportText export_real_file(ExportFormat format, const RealCalculation& calculation);
+
+// The details of a calculation with the parts as they are, as a details
+// window shows them: the fields beside it (read_extra_fields), the parasitic
+// fields and a measured part in place of either field (lp, cp; null for
+// none; they must outlive the result). With ideal parts and no parasitic
+// text it is calculation_details, text for text, and `real` is empty. A
+// parasitic field refused refuses the details with its message; otherwise
+// the calculation runs again with run_calculate_real, the values, charts
+// and files following the real network (without a tolerance band), and
+// `lines` are real_part_lines.
+struct RealCalculationDetails {
+  CalculationDetails shown;
+  std::optional<RealCalculation> real;
+  PartFieldsReading fields;
+  std::vector<std::string> lines;
+};
+RealCalculationDetails calculation_details_real(const Calculation& calculation, const ExtraTexts& extras,
+                                                const PartTexts& parts, const MeasuredPart* lp,
+                                                const MeasuredPart* cp);
+
+// The chart of `kind` for such details in a box of width x height px: with
+// real parts the real reactance chart (layout_real_reactance_chart), and the
+// Smith chart with the trace of the real network over default_grid(Fo) (a
+// point outside a measured part's band breaks it); else layout_chart_in_box.
+std::optional<ChartPicture> real_chart_in_box(ChartKind kind, const RealCalculationDetails& details, int width,
+                                              int height);
+
+// The file of `format` for such details: export_real_file with real parts,
+// export_file of the shown analysis without (an error when there is none).
+ExportText real_details_file(ExportFormat format, const RealCalculationDetails& details);
 
 // The caption of a button that loads a measured part, and of the one that
 // returns to the ideal part.

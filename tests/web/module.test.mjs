@@ -234,8 +234,8 @@ test('a QL, QC or tolerance that cannot be read refuses the calculation, never l
 });
 
 test('a QL with a decimal comma is read as a field reads it', () => {
-  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '4,5', '']);
-  const point = veltrane.calculate(['1.9', '3.3', '2.2', '4.5', '']);
+  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4,5', '']);
+  const point = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4.5', '']);
   const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);
   assert.deepEqual(comma, point);
   assert.notEqual(comma.eff_txt, lossless.eff_txt);
@@ -258,8 +258,9 @@ test('the QL and QC fields take a finite number above 0, or blank for lossless',
 test('a link gives the fields it holds, and says what it holds that is not understood', () => {
   assert.deepEqual(veltrane.linkKeys(), [['freq', 'freq_txt'], ['Lp', 'Lp_txt'], ['Cp', 'Cp_txt'],
                                          ['tol_lp', 'tol_lp'], ['tol_cp', 'tol_cp'], ['ql', 'ql'],
-                                         ['qc', 'qc']]);
-  const keys = 'a link gives freq, Lp, Cp, tol_lp, tol_cp, ql and qc.';
+                                         ['qc', 'qc'], ['cpar', 'cpar'], ['rs', 'rs'], ['srf_l', 'srf_l'],
+                                         ['esl', 'esl'], ['esr', 'esr'], ['srf_c', 'srf_c']]);
+  const keys = 'a link gives freq, Lp, Cp, tol_lp, tol_cp, ql, qc, cpar, rs, srf_l, esl, esr and srf_c.';
   const apart = "is not understood: give each part's tolerance apart, as tol_lp and tol_cp.";
   const inputs = [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2']];
   const rows = [
@@ -272,6 +273,8 @@ test('a link gives the fields it holds, and says what it holds that is not under
     { name: 'an older pair unescaped', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=0,5',
       texts: inputs, message: `The link's 'tol=0,5' ${apart}` },
     { name: 'no fragment', link: '', texts: [], message: '' },
+    { name: 'a parasitic as typed', link: '#freq=1.0&Lp=3.3&Cp=2.2&esl=0.4nH',
+      texts: [...inputs, ['esl', '0.4nH']], message: '' },
     { name: 'an input missing', link: '#freq=1.0&Lp=3.3',
       texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3']],
       message: 'The link gives no Cp: that field keeps its text.' },
@@ -313,4 +316,94 @@ test('the files of a lossy calculation carry the losses', () => {
   assert.match(files.spice.text, /\nL1 p nl 3\.3n\nR1 nl n 9\.848892801e-1\nC1 p nc 2\.2p\nR2 nc n /);
   assert.match(files.spice.text, /constant Q is exact at that frequency only/);
   assert.notEqual(files.csv.text, exportsOf(['1.9', '3.3', '2.2']).csv.text);
+});
+
+// A capacitor of 10 pF with 0.4 nH in series, as a maker's one-port file
+// gives it: S11 of Z = j(wL - 1/(wC)) on 50 ohms, 100 MHz to 3 GHz.
+function measuredCapacitor(name = 'cap.s1p') {
+  const lines = ['! 10 pF with 0.4 nH in series, from the closed form', '# HZ S RI R 50'];
+  for (let k = 1; k <= 30; ++k) {
+    const w = 2 * Math.PI * k * 1e8;
+    const x = w * 0.4e-9 - 1 / (w * 10e-12);
+    // S11 = (jx - 50) / (jx + 50)
+    const d = 2500 + x * x;
+    lines.push(`${k * 100000000} ${((x * x - 2500) / d).toPrecision(17)} ${((100 * x) / d).toPrecision(17)}`);
+  }
+  return { name, text: lines.join('\n') + '\n' };
+}
+const noParts = ['', '', '', '', '', ''];
+const withEsl = ['', '', '', '0.4nH', '', ''];
+
+test('partNames and measuredPartNames name the parts\' fields as the page has them', () => {
+  assert.deepEqual(veltrane.partNames(), ['cpar', 'rs', 'srf_l', 'esl', 'esr', 'srf_c']);
+  assert.deepEqual(veltrane.measuredPartNames(), [{ file: 'lp_file', line: 'lp_part', clear: 'lp_clear' },
+                                                  { file: 'cp_file', line: 'cp_part', clear: 'cp_clear' }]);
+});
+
+test('calculateReal with ideal parts gives what calculate gives', () => {
+  for (const texts of [['1.0', '10', '10'], ['1.9', '3.3', '2.2', '', '', '40', ''], ['1.0', 'x', '10']]) {
+    const real = veltrane.calculateReal(texts, noParts, [null, null]);
+    const ideal = veltrane.calculate(texts);
+    for (const key of Object.keys(ideal)) assert.deepEqual(real[key], ideal[key], `${texts} ${key}`);
+    assert.equal(real.real, false);
+    assert.deepEqual(real.lines, []);
+  }
+});
+
+test('an ESL turns 3 Fo, with the line of the part and the note veltrane-calc writes', () => {
+  const r = veltrane.calculateReal(['1.0', '10', '10'], withEsl, [null, null]);
+  assert.equal(r.failure, 'none', r.message);
+  assert.equal(r.real, true);
+  assert.equal(r.LC3_txt.trim(), 'Ind');
+  assert.equal(veltrane.calculate(['1.0', '10', '10']).LC3_txt.trim(), 'Cap');
+  assert.match(r.cp_part, /^Cp: ESL 0\.4 nH/);
+  assert.equal(r.lp_part, '');
+  assert.deepEqual(r.notes, ['the capacitor is above its own resonance (2.52 GHz) at 3 Fo']);
+  assert.equal(r.esl, 'valid');
+});
+
+test('a parasitic field that is not understood refuses the calculation in the core\'s words', () => {
+  const r = veltrane.calculateReal(['1.0', '10', '10'], ['', '', '0', '0.4x', '', ''], [null, null]);
+  assert.equal(r.failure, 'not_understood');
+  assert.equal(r.message, "Lp SRF: give the self-resonant frequency in GHz, a finite number above 0 " +
+               "(2.52, 2520MHz), or leave it blank, not '0'. Cp ESL: give the inductance in nH, a finite " +
+               "number of 0 or more (0.4, 0.4nH, 400pH), or leave it blank, not '0.4x'.");
+  assert.equal(r.srf_l, 'invalid');
+  assert.equal(veltrane.readPartFields(['', '', '0', '0.4x', '', '']).message, r.message);
+});
+
+test('a measured capacitor replaces its field and gives the network of the closed form', () => {
+  // The Cp field's text is not read: a file is the part.
+  const measured = veltrane.calculateReal(['1.0', '10', 'not read'], noParts, [null, measuredCapacitor()]);
+  const esl = veltrane.calculateReal(['1.0', '10', '10'], withEsl, [null, null]);
+  assert.equal(measured.failure, 'none', measured.message);
+  for (const name of ['eff_txt', 'eff2_txt', 'eff3_txt', 'LC_txt', 'LC2_txt', 'LC3_txt']) {
+    assert.equal(measured[name], esl[name], name);
+  }
+  assert.match(measured.cp_part, /^Cp: measured, cap\.s1p \(/);
+  assert.equal(measured.notes.length, 1);
+  assert.match(measured.notes[0], /^the capacitor is above its own resonance \(2\.5\d GHz\) at 3 Fo$/);
+  // The files sweep to 30 Fo, beyond the file: refused, naming it, never extrapolated.
+  const files = veltrane.exportsReal(measured);
+  assert.equal(files.s1p.text, '');
+  assert.match(files.s1p.error, /above the highest frequency in cap\.s1p, 3\.00 GHz/);
+});
+
+test('a harmonic outside the file\'s band is refused with the band, and a broken file with its line', () => {
+  const above = veltrane.calculateReal(['1.1', '10', ''], noParts, [null, measuredCapacitor()]);
+  assert.equal(above.failure, 'real_part_refused');
+  assert.match(above.message, /3 Fo = 3\.30 GHz is above the highest frequency in cap\.s1p, 3\.00 GHz/);
+  const broken = { name: 'bad.s1p', text: '# HZ S RI R 50\n100000000 0.5 nan\n' };
+  const refused = veltrane.calculateReal(['1.0', '10', ''], noParts, [null, broken]);
+  assert.equal(refused.failure, 'not_understood');
+  assert.match(refused.message, /line 2/);
+});
+
+test('chartReal draws the real network; exportsReal writes its SPICE with the ESL as an element', () => {
+  const r = veltrane.calculateReal(['1.0', '10', '10'], withEsl, [null, null]);
+  const drawn = veltrane.chartReal(r);
+  assert.equal(drawn.error, '');
+  assert.match(drawn.svg, /<svg[^]*Cp SRF 2\.52 GHz/);
+  assert.match(drawn.smith, /<svg/);
+  assert.match(veltrane.exportsReal(r).spice.text, /\nL2 nc1 n 400p\n/);
 });

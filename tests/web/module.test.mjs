@@ -336,8 +336,9 @@ const withEsl = ['', '', '', '0.4nH', '', ''];
 
 test('partNames and measuredPartNames name the parts\' fields as the page has them', () => {
   assert.deepEqual(veltrane.partNames(), ['cpar', 'rs', 'srf_l', 'esl', 'esr', 'srf_c']);
-  assert.deepEqual(veltrane.measuredPartNames(), [{ file: 'lp_file', line: 'lp_part', clear: 'lp_clear' },
-                                                  { file: 'cp_file', line: 'cp_part', clear: 'cp_clear' }]);
+  assert.deepEqual(veltrane.measuredPartNames(), [
+    { file: 'lp_file', line: 'lp_part', clear: 'lp_clear', field: 'Lp_txt' },
+    { file: 'cp_file', line: 'cp_part', clear: 'cp_clear', field: 'Cp_txt' }]);
 });
 
 test('calculateReal with ideal parts gives what calculate gives', () => {

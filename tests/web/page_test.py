@@ -597,6 +597,153 @@ class PageTest(unittest.TestCase):
             with open(target, "wb") as f:
                 f.write(png)
 
+    # --- the parts as they are ------------------------------------------------
+
+    @staticmethod
+    def write_measured_capacitor(folder, name="cap.s1p"):
+        """A maker's one-port file of 10 pF with 0.4 nH in series, from the closed form."""
+        import math
+        lines = ["! 10 pF with 0.4 nH in series", "# HZ S RI R 50"]
+        for k in range(1, 31):
+            w = 2 * math.pi * k * 1e8
+            x = w * 0.4e-9 - 1 / (w * 10e-12)
+            d = 2500 + x * x
+            lines.append(f"{k * 100000000} {(x * x - 2500) / d:.17g} {100 * x / d:.17g}")
+        path = os.path.join(folder, name)
+        with open(path, "w", encoding="ascii") as f:
+            f.write("\n".join(lines) + "\n")
+        return path
+
+    def set_file(self, element_id, path):
+        """Chooses a file in a file input as the browser's dialog would."""
+        b = self.browser
+        root = b.call("DOM.getDocument")["root"]["nodeId"]
+        node = b.call("DOM.querySelector", nodeId=root, selector=f"#{element_id}")["nodeId"]
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+    def wait_for(self, expression):
+        return self.browser.evaluate(f"""new Promise((resolve) => {{
+          const deadline = performance.now() + 5000;
+          const poll = () => ((({expression}) || performance.now() > deadline)
+            ? resolve({expression}) : setTimeout(poll, 10));
+          poll();
+        }})""")
+
+    def type_part(self, element_id, text):
+        """type_into a field of the Parts section, below the first screen."""
+        self.browser.evaluate(f"document.getElementById('{element_id}').scrollIntoView({{block: 'center'}})")
+        self.type_into(element_id, text)
+
+    def click_part(self, element_id):
+        self.browser.evaluate(f"document.getElementById('{element_id}').scrollIntoView({{block: 'center'}})")
+        self.click(element_id)
+
+    def text_of(self, element_id):
+        return self.browser.evaluate(f"document.getElementById('{element_id}').textContent")
+
+    def test_an_esl_turns_3_fo_with_the_core_s_line_and_note_and_goes_into_the_link(self):
+        b = self.browser
+        for element_id, text in (("freq_txt", "1.0"), ("Lp_txt", "10"), ("Cp_txt", "10")):
+            self.type_part(element_id, text)
+        self.click_part("calc")
+        self.assertEqual(self.outputs()[9].strip(), "Cap")
+        self.type_part("esl", "0.4nH")
+        self.click_part("calc")
+        self.assertEqual(self.outputs()[9].strip(), "Ind")
+        self.assertTrue(self.text_of("cp_part").startswith("Cp: ESL 0.4 nH"), self.text_of("cp_part"))
+        self.assertEqual(self.text_of("parts_lines"), "the capacitor is above its own resonance (2.52 GHz) at 3 Fo")
+        self.assertTrue(b.evaluate("location.hash").endswith("&esl=0.4nH"), b.evaluate("location.hash"))
+        # A text the core does not take is marked as typed and said in its words.
+        self.type_part("esr", "0.5x")
+        self.assertEqual(b.evaluate("document.getElementById('esr').getAttribute('aria-invalid')"), "true")
+        self.assertTrue(self.text_of("parts_note").startswith("Cp ESR: give the resistance in ohms"))
+        self.click_part("calc")
+        self.assertEqual(self.outputs(), [""] * 10)
+        self.assertTrue(self.notice()["message"].startswith("Cp ESR: give the resistance in ohms"))
+        self.close_notice()
+
+    def test_a_measured_capacitor_replaces_its_field_read_in_the_page(self):
+        b = self.browser
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        path = self.write_measured_capacitor(folder)
+        for element_id, text in (("freq_txt", "1.0"), ("Lp_txt", "10"), ("Cp_txt", "10")):
+            self.type_part(element_id, text)
+        self.type_part("esl", "0.4nH")
+        self.click_part("calc")
+        with_esl = self.outputs()
+        self.type_part("esl", "")
+        # The file stands for the capacitor: its field's text is not read.
+        self.type_part("Cp_txt", "not read")
+        self.set_file("cp_file", path)
+        self.wait_for("document.getElementById('cp_part').textContent.startsWith('Cp: measured')")
+        line = self.text_of("cp_part")
+        self.assertTrue(line.startswith("Cp: measured, cap.s1p ("), line)
+        self.assertEqual(self.outputs()[4:], with_esl[4:])
+        self.assertTrue(self.text_of("parts_lines").startswith("the capacitor is above its own resonance ("))
+        self.assertEqual(b.evaluate("document.getElementById('cp_clear').disabled"), False)
+        # The window's Cp field says it is not read, with the core's line.
+        self.assertEqual(b.evaluate("[document.getElementById('Cp_txt').readOnly, "
+                                    "document.getElementById('Cp_txt').title]"), [True, line])
+        # Never in the link, never sent anywhere.
+        self.assertNotIn("cap.s1p", b.evaluate("location.hash"))
+        self.assertNotIn("esl=", b.evaluate("location.hash"))
+        if os.environ.get("VELTRANE_PARTS_SCREENSHOT"):
+            b.evaluate("document.getElementById('parts').scrollIntoView()")
+            top = b.evaluate("document.getElementById('Form1').getBoundingClientRect().top + scrollY")
+            bottom = b.evaluate("document.getElementById('parts').getBoundingClientRect().bottom + scrollY")
+            width = b.evaluate("document.documentElement.scrollWidth")
+            shot = b.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
+                          clip={"x": 0, "y": top, "width": width, "height": bottom - top + 12, "scale": 1})
+            with open(os.environ["VELTRANE_PARTS_SCREENSHOT"], "wb") as f:
+                f.write(base64.b64decode(shot["data"]))
+        # A harmonic outside the file's band is refused with the band.
+        self.type_part("freq_txt", "1.1")
+        self.click_part("calc")
+        self.assertIn("3 Fo = 3.30 GHz is above the highest frequency in cap.s1p, 3.00 GHz", self.notice()["message"])
+        self.close_notice()
+        # Clear returns to the ideal part, its field read again.
+        self.type_part("freq_txt", "1.0")
+        self.click_part("cp_clear")
+        self.assertEqual(self.wait_for("document.getElementById('cp_part').textContent === ''"), True)
+        # The field's own text is read again, as the window reads it.
+        self.assertEqual(self.outputs()[4:6], ["  10.00 nH", " Ind"])
+        self.type_part("Cp_txt", "10")
+        self.click_part("calc")
+        self.assertEqual(self.outputs()[9].strip(), "Cap")
+        self.assertEqual(b.evaluate("document.getElementById('cp_file').value"), "")
+        self.assertEqual(b.evaluate("document.getElementById('Cp_txt').readOnly"), False)
+        # A broken file is refused with its line.
+        broken = os.path.join(folder, "broken.s1p")
+        with open(broken, "w", encoding="ascii") as f:
+            f.write("# HZ S RI R 50\n100000000 0.5 nan\n")
+        self.set_file("cp_file", broken)
+        message = self.wait_for("document.getElementById('notice').open && "
+                                "document.getElementById('notice_message').textContent")
+        self.assertIn("line 2", message)
+        self.close_notice()
+
+    def test_the_parts_controls_are_named_and_reached_by_tab(self):
+        b = self.browser
+        ids = ["cpar", "rs", "srf_l", "lp_file", "esl", "esr", "srf_c", "cp_file"]
+        root = b.call("DOM.getDocument")["root"]["nodeId"]
+        for element_id in ids:
+            node = b.call("DOM.querySelector", nodeId=root, selector=f"#{element_id}")["nodeId"]
+            ax = b.call("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+            self.assertTrue(ax["name"]["value"], element_id)
+            r = b.evaluate(f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
+                           " return r.width > 0 && r.height > 0; })()")
+            self.assertTrue(r, element_id)
+        self.assertEqual(self.browser.evaluate(
+            "document.querySelector('label[for=cp_file]').textContent"), "Load measured part\u2026")
+        # Tab from the design panel's last control reaches each part's fields and file in order.
+        b.evaluate("document.getElementById('design_run').focus()")
+        reached = []
+        for _ in range(len(ids)):
+            b.press("Tab", key_code=9)
+            reached.append(self.active())
+        self.assertEqual(reached, ids)
+
     def test_zz_no_request_left_the_origin(self):
         # Runs last: every page load of the other tests is in `requests`.
         self.click("calc")

@@ -213,7 +213,7 @@ class PageTest(unittest.TestCase):
         self.assertIn("with the tolerance", b.evaluate("document.querySelector('#chart desc').textContent"))
 
     def test_a_fragment_is_read_as_far_as_it_goes_and_the_rest_is_said(self):
-        keys = "a link gives freq, Lp, Cp, tol_lp, tol_cp, ql and qc."
+        keys = "a link gives freq, Lp, Cp, tol_lp, tol_cp, ql, qc, cpar, rs, srf_l, esl, esr and srf_c."
         inductive = ROWS["inductive_at_fo"]["texts"]
         nothing = [""] * len(FIELDS)
         # name: fragment, the inputs afterwards, the ten texts, what the notice says

@@ -100,6 +100,16 @@
     veltrane.measuredPartNames().forEach((names, i) => {
       field(names.line).textContent = last ? last[names.line] : '';
       field(names.clear).disabled = !partFiles[i];
+      // The window's field of a measured part is not read: it says so.
+      const replaced = field(names.field);
+      replaced.readOnly = Boolean(partFiles[i]);
+      if (partFiles[i]) {
+        replaced.title = last[names.line] || partFiles[i].name;
+        replaced.setAttribute('aria-describedby', names.line);
+      } else if (replaced.getAttribute('aria-describedby') === names.line) {
+        replaced.removeAttribute('title');
+        replaced.removeAttribute('aria-describedby');
+      }
     });
     const lines = field('parts_lines');
     lines.replaceChildren(...(last ? last.notes : []).map((line) => {

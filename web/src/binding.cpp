@@ -54,8 +54,9 @@
 //   chartReal(calculated) -> { svg, smith, error }              the charts of the real network
 //   exportsReal(calculated) -> { s1p, s2p, spice, csv }         its files
 //   readPartFields(partTexts) -> { cpar, ..., message }         the parasitic fields as read
-//   measuredPartNames() -> [{ file, line, clear }, ...]         the ids of each part's file
-//                                                               input, line and Clear (Lp, Cp)
+//   measuredPartNames() -> [{ file, line, clear, field }, ...]  the ids of each part's file
+//                                                               input, line, Clear and the
+//                                                               window's field (Lp, Cp)
 //   seriesNames() -> ["E6", ..., "E192"]                        the standard series
 //   design(target, texts, series, find) -> {                   the parts for a target; `find`
 //                                                               is "lp", "cp" or "both", the
@@ -644,6 +645,10 @@ val measured_part_names() {
     one.set("file", std::string(m.file_id));
     one.set("line", std::string(m.line_id));
     one.set("clear", std::string(m.clear_id));
+    // The window's field the file stands in for.
+    const veltrane::Quantity quantity =
+        m.role == veltrane::PartRole::inductor ? veltrane::Quantity::inductance : veltrane::Quantity::capacitance;
+    one.set("field", link_fields()[veltrane::input_index(quantity)].id);
     out.call<void>("push", one);
   }
   return out;

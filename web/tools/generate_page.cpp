@@ -142,13 +142,14 @@ std::string part_fields_markup() {
       out += "      <input id=\"" + id + "\" class=\"extra part\" type=\"text\" aria-label=\"" +
              html_escaped(f.accessible) + "\" aria-describedby=\"parts_note\" autocomplete=\"off\" spellcheck=\"false\"></span>\n";
     }
+    out += "      <span class=\"part_measured\">\n";
     out += "      <label class=\"part_file\" for=\"" + html_escaped(m.file_id) + "\">" +
            html_escaped(veltrane::kLoadMeasuredPartCaption) + "</label>\n";
     out += "      <input id=\"" + html_escaped(m.file_id) + "\" class=\"part_input\" type=\"file\" accept=\".s1p,.s2p\" aria-label=\"" +
            html_escaped(m.accessible) + "\" aria-describedby=\"" + html_escaped(m.line_id) + "\">\n";
     out += "      <button id=\"" + html_escaped(m.clear_id) + "\" type=\"button\" aria-label=\"" +
            html_escaped(m.clear_accessible) + "\" disabled>" + html_escaped(veltrane::kClearMeasuredPartCaption) +
-           "</button>\n";
+           "</button></span>\n";
     out += "      <span id=\"" + html_escaped(m.line_id) + "\" class=\"part_line\" role=\"status\"></span>\n";
     out += "      </span>\n";
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,72 @@ TEST(RealExportFiles, ACalculationRefusedGivesItsMessage) {
   const veltrane::ExportText file = veltrane::export_real_file(veltrane::ExportFormat::csv, c);
   EXPECT_TRUE(file.text.empty());
   EXPECT_EQ(file.error, c.texts.message);
+}
+
+}  // namespace
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Lp 10 nH across Cp 10 pF with 0.4 nH in series, from the closed form.
+Complex closed_form_impedance(double f_ghz) {
+  const double w = 2 * 3.1415926 * f_ghz;  // rad/ns, with the program's pi
+  const Complex inductor{0, w * 10};
+  const Complex capacitor{0, w * 0.4 - 1000 / (w * 10)};
+  return 1.0 / (1.0 / inductor + 1.0 / capacitor);
+}
+
+TEST(RealSmithChart, TheTraceIsTheRealNetworksOverTheDefaultGrid) {
+  veltrane::RealParts parts;
+  parts.parasitics.capacitor.esl_nh = 0.4;
+  const veltrane::RealCalculation c = veltrane::run_calculate_real({"1.0", "10", "10"}, parts);
+  const std::optional<veltrane::SmithChartData> data = veltrane::real_smith_chart_data(c);
+  ASSERT_TRUE(data);
+  const veltrane::FrequencyGrid grid = veltrane::default_grid(1.0);
+  ASSERT_EQ(data->trace.size(), grid.points);
+  for (const std::size_t i : {std::size_t{0}, grid.points - 1}) {
+    const double f = i == 0 ? grid.from_ghz : grid.to_ghz;
+    const Complex z = closed_form_impedance(f);
+    const Complex gamma = (z - 50.0) / (z + 50.0);
+    EXPECT_NEAR(std::abs(data->trace[i] - gamma), 0.0, 1e-9) << f;
+  }
+  EXPECT_FALSE(veltrane::real_smith_chart_data(veltrane::run_calculate_real({"x", "10", "10"}, parts)));
+}
+
+veltrane::Calculation calculation_of(std::string f, std::string l, std::string c) {
+  return veltrane::calculate({std::move(f), std::move(l), std::move(c)});
+}
+
+TEST(RealCalculationDetails, IdealPartsGiveTheDetailsAsBefore) {
+  const veltrane::Calculation c = calculation_of("1.9", "3.3", "2.2");
+  const veltrane::ExtraTexts extras{"5", "5", "40", ""};
+  const veltrane::RealCalculationDetails real = veltrane::calculation_details_real(c, extras, {}, nullptr, nullptr);
+  const veltrane::CalculationDetails ideal = veltrane::calculation_details(c, extras);
+  EXPECT_FALSE(real.real);
+  EXPECT_TRUE(real.lines.empty());
+  EXPECT_EQ(real.shown.details.harmonics[2].effective_value, ideal.details.harmonics[2].effective_value);
+  EXPECT_EQ(real.shown.details.harmonics[2].verdict, ideal.details.harmonics[2].verdict);
+  EXPECT_EQ(real.shown.tolerance_reading, ideal.tolerance_reading);
+  EXPECT_EQ(real.shown.note, ideal.note);
+}
+
+TEST(RealCalculationDetails, AnEslTurnsThirdHarmonicAndAFieldRefusedSaysWhy) {
+  const veltrane::Calculation c = calculation_of("1.0", "10", "10");
+  veltrane::PartTexts parts{};
+  parts[veltrane::part_field_index(PartField::esl)] = "0.4";
+  const veltrane::RealCalculationDetails real = veltrane::calculation_details_real(c, {}, parts, nullptr, nullptr);
+  ASSERT_TRUE(real.real);
+  ASSERT_TRUE(real.shown.analysis);
+  EXPECT_EQ(real.shown.texts.LC3_txt, " Ind");
+  EXPECT_EQ(real.lines.back(), "the capacitor is above its own resonance (2.52 GHz) at 3 Fo");
+  EXPECT_TRUE(veltrane::real_chart_in_box(veltrane::ChartKind::reactance, real, 560, 320));
+  EXPECT_TRUE(veltrane::real_details_file(veltrane::ExportFormat::spice, real).ok());
+  parts[veltrane::part_field_index(PartField::esl)] = "0.4x";
+  const veltrane::RealCalculationDetails refused = veltrane::calculation_details_real(c, {}, parts, nullptr, nullptr);
+  EXPECT_FALSE(refused.shown.analysis);
+  EXPECT_EQ(refused.shown.note.rfind("Cp ESL: give the inductance in nH", 0), 0u) << refused.shown.note;
+  EXPECT_FALSE(veltrane::real_details_file(veltrane::ExportFormat::spice, refused).ok());
 }
 
 }  // namespace

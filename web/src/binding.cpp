@@ -610,7 +610,7 @@ val chart_real(const val& calculated) {
   if (r.read() && r.calculation.evaluated) {
     const veltrane::ChartOptions options = veltrane::chart_options(r.calculation.texts);
     svg = veltrane::render_real_chart_svg(r.calculation, options);
-    smith = veltrane::render_smith_svg(veltrane::analyse_real_calculation(r.calculation), options);
+    smith = veltrane::render_real_smith_svg(r.calculation, options);
   }
   if (svg.empty()) error = r.read() ? r.calculation.texts.message : r.message;
   if (svg.empty() && error.empty()) error = "The calculation stopped before the network.";

@@ -114,6 +114,14 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
 std::optional<ChartPicture> real_chart_in_box(ChartKind kind, const RealCalculationDetails& details, int width,
                                               int height);
 
+// The Smith chart of a calculation with real parts: smith_chart_data of
+// analyse_real_calculation (its markers at the real harmonics), its trace
+// the real network's over default_grid(Fo), broken where a measured part's
+// band ends. Empty when the calculation was not evaluated.
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation,
+                                                    const ChartOptions& options = {});
+std::string render_real_smith_svg(const RealCalculation& calculation, const ChartOptions& options = {});
+
 // The file of `format` for such details: export_real_file with real parts,
 // export_file of the shown analysis without (an error when there is none).
 ExportText real_details_file(ExportFormat format, const RealCalculationDetails& details);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <utility>
 
 #include "veltrane/chart.h"
@@ -59,6 +60,36 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
   return out;
 }
 
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation, const ChartOptions& options) {
+  if (!calculation.evaluated) return std::nullopt;
+  std::optional<SmithChartData> data = smith_chart_data(analyse_real_calculation(calculation), options);
+  if (!data) return std::nullopt;
+  const RealNetworkInputs& network = calculation.network_inputs;
+  const FrequencyGrid grid = default_grid(network.inputs.freq);
+  const double z0 = data->z0_ohm;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double step =
+      grid.points > 1 ? std::log(grid.to_ghz / grid.from_ghz) / static_cast<double>(grid.points - 1) : 0.0;
+  data->trace.clear();
+  for (std::size_t i = 0; i < grid.points; ++i) {
+    const double f = grid.from_ghz * std::exp(step * static_cast<double>(i));
+    const RealPoint p = evaluate_real_point(network, f, "A chart point");
+    const Immittance& z = p.harmonic.immittance;
+    if (!p.ok() || !z.resistance_ohm || !z.reactance_ohm) {
+      data->trace.push_back({nan, nan});  // outside a measured part's band: the trace breaks
+      continue;
+    }
+    const std::complex<double> impedance{*z.resistance_ohm, *z.reactance_ohm};
+    data->trace.push_back((impedance - z0) / (impedance + z0));
+  }
+  return data;
+}
+
+std::string render_real_smith_svg(const RealCalculation& calculation, const ChartOptions& options) {
+  const std::optional<SmithChartData> data = real_smith_chart_data(calculation, options);
+  return data ? render_smith_svg(*data) : std::string{};
+}
+
 std::optional<ChartPicture> real_chart_in_box(ChartKind kind, const RealCalculationDetails& details, int width,
                                               int height) {
   if (!details.shown.analysis) return std::nullopt;
@@ -69,25 +100,9 @@ std::optional<ChartPicture> real_chart_in_box(ChartKind kind, const RealCalculat
   options.width = width;
   options.height = height;
   if (kind == ChartKind::reactance) return layout_real_reactance_chart(*details.real, options);
-  std::optional<SmithChartData> data = smith_chart_data(*details.shown.analysis, options);
+  std::optional<SmithChartData> data = real_smith_chart_data(*details.real, options);
   if (!data) return std::nullopt;
   data->size = std::min(width, height);
-  const RealNetworkInputs& network = details.real->network_inputs;
-  const FrequencyGrid grid = default_grid(network.inputs.freq);
-  const double z0 = data->z0_ohm;
-  data->trace.clear();
-  const double ratio = grid.points > 1 ? std::pow(grid.to_ghz / grid.from_ghz, 1.0 / static_cast<double>(grid.points - 1)) : 1.0;
-  double f = grid.from_ghz;
-  for (std::size_t i = 0; i < grid.points; ++i, f *= ratio) {
-    const RealPoint p = evaluate_real_point(network, f, "A chart point");
-    const Immittance& z = p.harmonic.immittance;
-    if (!p.ok() || !z.resistance_ohm || !z.reactance_ohm) {
-      data->trace.push_back({std::nan(""), std::nan("")});
-      continue;
-    }
-    const std::complex<double> impedance{*z.resistance_ohm, *z.reactance_ohm};
-    data->trace.push_back(z.is_short ? std::complex<double>{-1, 0} : (impedance - z0) / (impedance + z0));
-  }
   return layout_smith_chart(*data);
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "details_window.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +30,50 @@ QString qt(std::string_view text) {
 QString chosen_by_dialog(QWidget* parent, const QString& caption, const QString& name,
                          const QString& filters, QString* chosen_filter) {
   return QFileDialog::getSaveFileName(parent, caption, name, filters, chosen_filter);
+}
+
+QString opened_by_dialog(QWidget* parent, const QString& caption, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+// "Touchstone files (*.s1p *.s2p)"
+QString touchstone_filter() {
+  QString patterns = qt(kTouchstonePatterns);
+  patterns.replace(';', ' ');
+  return qt(kTouchstoneFilterName) + QStringLiteral(" (") + patterns + ')';
+}
+
+QWidget* make_part_control(const DetailsPartControl& c, QWidget* parent) {
+  switch (c.kind) {
+    case PartsKind::label: {
+      auto* label = new QLabel(qt(c.caption), parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case PartsKind::field: {
+      auto* field = new QLineEdit(parent);
+      field->setAlignment(Qt::AlignCenter);
+      return field;
+    }
+    case PartsKind::load_button:
+    case PartsKind::clear_button: {
+      auto* button = new QPushButton(qt(c.caption), parent);
+      button->setAutoDefault(false);
+      return button;
+    }
+    case PartsKind::line:
+    case PartsKind::notes: {
+      auto* label = new QLabel(parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(c.kind == PartsKind::notes);
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      QFont plain = label->font();
+      plain.setBold(false);
+      label->setFont(plain);
+      return label;
+    }
+  }
+  return nullptr;
 }
 
 QWidget* make_control(const DetailsControl& c, QWidget* parent) {
@@ -57,10 +103,9 @@ QWidget* make_control(const DetailsControl& c, QWidget* parent) {
 }
 
 // The picture of a chart control for a calculation, at its place's size.
-std::optional<ChartPicture> chart_of(const DetailsControl& c, const CalculationDetails& d) {
-  if (!d.analysis) return std::nullopt;
+std::optional<ChartPicture> chart_of(const DetailsControl& c, const RealCalculationDetails& d) {
   const ChartKind kind = c.chart == DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return layout_chart_in_box(kind, *d.analysis, d.texts, to_pixels(c.width), to_pixels(c.height));
+  return real_chart_in_box(kind, d, to_pixels(c.width), to_pixels(c.height));
 }
 
 }  // namespace
@@ -82,10 +127,11 @@ DetailsWindow::DetailsWindow(QWidget* owner)
     // above it and shows no task of its own), with a close button only.
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      chooser_(chosen_by_dialog) {
+      chooser_(chosen_by_dialog),
+      opener_(opened_by_dialog) {
   setObjectName("details");
   setWindowTitle(qt(kDetailsCaption));
-  setFixedSize(to_pixels(kDetailsWidthTwips), to_pixels(kDetailsHeightTwips));
+  setFixedSize(to_pixels(kDetailsWidthTwips), to_pixels(kDetailsHeightTwips + kDetailsPartsHeightTwips));
   QFont font(qt(kFontFamily));
   font.setPointSizeF(kFontPoints);
   font.setBold(kFontBold);
@@ -108,7 +154,84 @@ DetailsWindow::DetailsWindow(QWidget* owner)
     }
     controls_.push_back(widget);
   }
+  make_parts_section();
   refresh();
+}
+
+// Below the buttons, after them in tab order.
+void DetailsWindow::make_parts_section() {
+  for (const DetailsPartControl& c : kDetailsPartControls) {
+    QWidget* widget = make_part_control(c, this);
+    widget->setObjectName(qt(c.name));
+    widget->setGeometry(to_pixels(c.left), to_pixels(c.top), to_pixels(c.width), to_pixels(c.height));
+    widget->setAccessibleName(qt(c.accessible.empty() ? c.caption : c.accessible));
+    if (c.kind == PartsKind::field) {
+      connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this, &DetailsWindow::refresh);
+    } else if (c.kind == PartsKind::load_button) {
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, role = c.role] { load_part(role); });
+    } else if (c.kind == PartsKind::clear_button) {
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, role = c.role] { clear_part(role); });
+    }
+    part_controls_.push_back(widget);
+  }
+}
+
+std::optional<MeasuredPart>& DetailsWindow::measured(PartRole role) {
+  return role == PartRole::inductor ? measured_inductor_ : measured_capacitor_;
+}
+
+// A measured file in place of the part; loading again replaces it. A file
+// that holds no part is refused with the core's message and changes nothing.
+void DetailsWindow::load_part(PartRole role) {
+  const QString path = opener_(this, qt(kLoadMeasuredPartCaption), touchstone_filter());
+  if (path.isEmpty()) return;
+  QFile file(path);
+  QString error;
+  std::optional<PartReading> reading;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = path + QStringLiteral(": ") + file.errorString();
+  } else {
+    const QByteArray bytes = file.readAll();
+    const QByteArray name = QFileInfo(path).fileName().toUtf8();
+    reading = read_measured_part(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                 std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    if (!reading->ok()) error = qt(reading->message);
+  }
+  if (!error.isEmpty()) {
+    auto* box = new QMessageBox(QMessageBox::Warning, qt(kDetailsCaption), error, QMessageBox::Ok, this);
+    box->setObjectName("part_refused");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return;
+  }
+  measured(role) = std::move(reading->part);
+  refresh();
+}
+
+void DetailsWindow::clear_part(PartRole role) {
+  measured(role).reset();
+  refresh();
+}
+
+void DetailsWindow::refresh_parts() {
+  std::string notes;
+  if (shown_.real && shown_.real->evaluated) {
+    for (const RealHarmonic& h : shown_.real->network.harmonics) {
+      for (const std::string& note : h.notes) notes += (notes.empty() ? "" : "\n") + note;
+    }
+  }
+  for (std::size_t i = 0; i < part_controls_.size(); ++i) {
+    const DetailsPartControl& c = kDetailsPartControls[i];
+    if (c.kind == PartsKind::line) {
+      const std::string line =
+          shown_.real ? part_line(c.role, shown_.real->network_inputs) : std::string();
+      static_cast<QLabel*>(part_controls_[i])->setText(qt(line));
+    } else if (c.kind == PartsKind::notes) {
+      static_cast<QLabel*>(part_controls_[i])->setText(qt(notes));
+    } else if (c.kind == PartsKind::clear_button) {
+      part_controls_[i]->setEnabled(measured(c.role).has_value());
+    }
+  }
 }
 
 void DetailsWindow::show_calculation(const Calculation& calculation) {
@@ -120,24 +243,33 @@ void DetailsWindow::refresh() {
   const auto typed = details_input_texts([this](std::size_t i) {
     return static_cast<QLineEdit*>(controls_[i])->text().toStdString();
   });
-  shown_ = calculation_ ? calculation_details(*calculation_, extra_texts(typed)) : CalculationDetails{};
+  const auto parts = details_part_texts([this](std::size_t i) {
+    return i < part_controls_.size() ? static_cast<QLineEdit*>(part_controls_[i])->text().toStdString()
+                                     : std::string();
+  });
+  const MeasuredPart* lp = measured_inductor_ ? &*measured_inductor_ : nullptr;
+  const MeasuredPart* cp = measured_capacitor_ ? &*measured_capacitor_ : nullptr;
+  shown_ = calculation_ ? calculation_details_real(*calculation_, extra_texts(typed), part_texts(parts), lp, cp)
+                        : RealCalculationDetails{};
+  const CalculationDetails& view = shown_.shown;
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::output) {
       auto* field = static_cast<QLineEdit*>(controls_[i]);
-      field->setText(qt(details_value_text(shown_, c)));
+      field->setText(qt(details_value_text(view, c)));
       field->setCursorPosition(0);
       field->setToolTip(field->text());
     } else if (c.kind == DetailsKind::chart) {
       static_cast<ChartView*>(controls_[i])->set_picture(chart_of(c, shown_));
     } else if (c.kind == DetailsKind::save_button) {
-      controls_[i]->setEnabled(shown_.analysis && shown_.analysis->ok());
+      controls_[i]->setEnabled(view.analysis && view.analysis->ok());
     }
   }
+  refresh_parts();
 }
 
 void DetailsWindow::save(DetailsExport what) {
-  if (!calculation_ || !shown_.analysis || !shown_.analysis->ok()) return;
+  if (!calculation_ || !shown_.shown.analysis || !shown_.shown.analysis->ok()) return;
   QStringList filters;
   QString name;
   std::vector<ExportFormat> formats;
@@ -152,7 +284,7 @@ void DetailsWindow::save(DetailsExport what) {
   if (path.isEmpty()) return;
   const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(filter), 0));
   const ExportFormat format = export_format_for(path.toStdString(), formats, chosen);
-  const ExportText saved = export_file(format, *shown_.analysis, shown_.texts);
+  const ExportText saved = real_details_file(format, shown_);
   QString error = qt(saved.error);
   if (saved.ok()) {
     QSaveFile out(path);

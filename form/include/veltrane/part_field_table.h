@@ -15,18 +15,19 @@ struct PartFieldControl {
   PartField field;
   std::string_view id;           // the page's element id and the link's key
   std::string_view window_name;  // the details window's objectName
+  std::string_view label_name;   // and its caption's
   std::string_view label;        // the caption beside the field
   std::string_view accessible;   // what a screen reader announces
 };
 
 // Listed in the order of PartField, which is the tab order.
 inline constexpr std::array<PartFieldControl, kPartFieldCaptions.size()> kPartFieldControls{{
-    {PartField::cpar, "cpar", "cpar_txt", "Cpar", "Lp self-capacitance Cpar (pF)"},
-    {PartField::rs, "rs", "rs_txt", "Rs", "Lp series resistance Rs (ohms)"},
-    {PartField::lp_srf, "srf_l", "srfl_txt", "SRF", "Lp self-resonant frequency (GHz)"},
-    {PartField::esl, "esl", "esl_txt", "ESL", "Cp series inductance ESL (nH)"},
-    {PartField::esr, "esr", "esr_txt", "ESR", "Cp series resistance ESR (ohms)"},
-    {PartField::cp_srf, "srf_c", "srfc_txt", "SRF", "Cp self-resonant frequency (GHz)"},
+    {PartField::cpar, "cpar", "cpar_txt", "cpar_lbl", "Cpar", "Lp self-capacitance Cpar (pF)"},
+    {PartField::rs, "rs", "rs_txt", "rs_lbl", "Rs", "Lp series resistance Rs (ohms)"},
+    {PartField::lp_srf, "srf_l", "srfl_txt", "srfl_lbl", "SRF", "Lp self-resonant frequency (GHz)"},
+    {PartField::esl, "esl", "esl_txt", "esl_lbl", "ESL", "Cp series inductance ESL (nH)"},
+    {PartField::esr, "esr", "esr_txt", "esr_lbl", "ESR", "Cp series resistance ESR (ohms)"},
+    {PartField::cp_srf, "srf_c", "srfc_txt", "srfc_lbl", "SRF", "Cp self-resonant frequency (GHz)"},
 }};
 
 // A part's measured file: the page's file input, the window's buttons and
@@ -34,6 +35,7 @@ inline constexpr std::array<PartFieldControl, kPartFieldCaptions.size()> kPartFi
 struct MeasuredPartControl {
   PartRole role;
   std::string_view caption;      // the part, before its fields ("Lp")
+  std::string_view caption_name; // the details window's objectName of that caption
   std::string_view file_id;      // the page's file input
   std::string_view line_id;      // the page's line, and the window's label
   std::string_view clear_id;     // the page's "Clear" button
@@ -41,16 +43,17 @@ struct MeasuredPartControl {
   std::string_view clear_name;   // and its "Clear"
   std::string_view accessible;   // the file input's and the load button's name
   std::string_view clear_accessible;
+  std::string_view line_accessible;  // the line's name in the details window
   PartField first;               // the part's fields, first to last
   PartField last;
 };
 
 inline constexpr std::array<MeasuredPartControl, 2> kMeasuredPartControls{{
-    {PartRole::inductor, "Lp", "lp_file", "lp_part", "lp_clear", "lpload_btn", "lpclear_btn",
-     "Lp: load measured part (Touchstone .s1p or .s2p)", "Lp: clear the measured part", PartField::cpar,
+    {PartRole::inductor, "Lp", "lprole_lbl", "lp_file", "lp_part", "lp_clear", "lpload_btn", "lpclear_btn",
+     "Lp: load measured part (Touchstone .s1p or .s2p)", "Lp: clear the measured part", "Lp as it is", PartField::cpar,
      PartField::lp_srf},
-    {PartRole::capacitor, "Cp", "cp_file", "cp_part", "cp_clear", "cpload_btn", "cpclear_btn",
-     "Cp: load measured part (Touchstone .s1p or .s2p)", "Cp: clear the measured part", PartField::esl,
+    {PartRole::capacitor, "Cp", "cprole_lbl", "cp_file", "cp_part", "cp_clear", "cpload_btn", "cpclear_btn",
+     "Cp: load measured part (Touchstone .s1p or .s2p)", "Cp: clear the measured part", "Cp as it is", PartField::esl,
      PartField::cp_srf},
 }};
 

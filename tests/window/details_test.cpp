@@ -24,7 +24,9 @@
 #include "details_window.h"
 #include "extras.h"
 #include "form1.h"
+#include "measured_capacitor.h"
 #include "row_name.h"
+#include "veltrane/details_parts_table.h"
 #include "veltrane/chart.h"
 #include "veltrane/details_table.h"
 #include "veltrane/exports.h"
@@ -165,7 +167,7 @@ TEST_F(ExtrasTest, TheDetailsWindowIsOneNonModalWindowOwnedByTheCalculator) {
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), &form);
   EXPECT_EQ(first->windowTitle(), "Veltrane Details");
-  EXPECT_EQ(first->size(), QSize(904, 709));
+  EXPECT_EQ(first->size(), QSize(904, 709 + 156));  // the Parts section below the buttons
   EXPECT_EQ(details(), first);
   EXPECT_EQ(form.findChildren<DetailsWindow*>().size(), 1);
 }
@@ -495,6 +497,133 @@ TEST_F(ExtrasTest, AFileThatCannotBeWrittenIsSaid) {
   auto* box = w->findChild<QMessageBox*>("save_failed");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().startsWith("/nonexistent-folder/chart.svg was not saved: "));
+}
+
+}  // namespace
+}  // namespace veltrane::window
+
+namespace veltrane::window {
+namespace {
+
+// The Parts section.
+
+QString write_file(const QTemporaryDir& folder, const QString& name, const std::string& text) {
+  const QString path = folder.filePath(name);
+  QFile out(path);
+  if (out.open(QIODevice::WriteOnly)) out.write(text.data(), static_cast<qint64>(text.size()));
+  return path;
+}
+
+QString label_text(DetailsWindow* w, std::string_view name) {
+  auto* label = w->findChild<QLabel*>(qt(name));
+  EXPECT_NE(label, nullptr) << name;
+  return label ? label->text() : QString();
+}
+
+// Chooses `path` in place of the open dialog and clicks the button.
+void load_with(DetailsWindow* w, const char* button, const QString& path) {
+  w->set_open_chooser([path](QWidget*, const QString&, const QString& filter) {
+    EXPECT_EQ(filter, "Touchstone files (*.s1p *.s2p)");
+    return path;
+  });
+  QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+TEST_F(ExtrasTest, EveryPartsControlAsTheTableDescribesReachedByTab) {
+  DetailsWindow* w = details();
+  for (const DetailsPartControl& c : kDetailsPartControls) {
+    SCOPED_TRACE(std::string(c.name));
+    QWidget* control = w->findChild<QWidget*>(qt(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+    EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(control->geometry()));
+    EXPECT_FALSE(control->accessibleName().isEmpty());
+    if (c.kind == PartsKind::label || c.kind == PartsKind::load_button || c.kind == PartsKind::clear_button) {
+      EXPECT_LE(QFontMetrics(control->font()).horizontalAdvance(qt(c.caption)), control->width());
+    }
+  }
+  // After the last save button, Tab goes through the parts' fields and buttons
+  // in the table's order (Clear only once a file is loaded).
+  QWidget* at = w->findChild<QWidget*>("svg_btn");
+  for (const DetailsPartControl& c : kDetailsPartControls) {
+    if (c.kind != PartsKind::field && c.kind != PartsKind::load_button) continue;
+    do {
+      at = at->nextInFocusChain();
+    } while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled());
+    EXPECT_EQ(at->objectName(), qt(c.name));
+  }
+}
+
+TEST_F(ExtrasTest, AnEslTurnsThirdHarmonicWithTheLineAndTheNote) {
+  calculate("1.0", "10", "10");
+  DetailsWindow* w = details();
+  const QString ideal = field("value3_txt");
+  set_field("esl_txt", "0.4");
+  EXPECT_NE(field("value3_txt"), ideal);
+  EXPECT_TRUE(field("value3_txt").endsWith("nH")) << field("value3_txt").toStdString();
+  EXPECT_TRUE(label_text(w, "cp_part").startsWith("Cp: ESL 0.4 nH")) << label_text(w, "cp_part").toStdString();
+  EXPECT_EQ(label_text(w, "partnotes_lbl"), "the capacitor is above its own resonance (2.52 GHz) at 3 Fo");
+  const QByteArray spice = save_with(w, "spice_btn", "esl.cir");
+  EXPECT_TRUE(spice.contains("\nL2 nc1 n 400p\n")) << spice.toStdString();
+  set_field("esl_txt", "0.4x");
+  EXPECT_EQ(field("value3_txt"), "");
+  EXPECT_TRUE(field("note_txt").startsWith("Cp ESL: give the inductance in nH")) << field("note_txt").toStdString();
+  set_field("esl_txt", "");
+  EXPECT_EQ(field("value3_txt"), ideal);
+  EXPECT_EQ(label_text(w, "cp_part"), "");
+}
+
+TEST_F(ExtrasTest, AMeasuredCapacitorStandsForItsFieldUntilCleared) {
+  QTemporaryDir folder;
+  const QString path = write_file(folder, "cap.s1p", veltrane::test::measured_capacitor_s1p());
+  calculate("1.0", "10", "10");
+  DetailsWindow* w = details();
+  const QString ideal = field("value3_txt");
+  set_field("esl_txt", "0.4");
+  const QStringList with_esl{field("value_txt"), field("value2_txt"), field("value3_txt")};
+  set_field("esl_txt", "");
+  EXPECT_FALSE(w->findChild<QPushButton*>("cpclear_btn")->isEnabled());
+  load_with(w, "cpload_btn", path);
+  EXPECT_TRUE(label_text(w, "cp_part").startsWith("Cp: measured, cap.s1p (")) << label_text(w, "cp_part").toStdString();
+  EXPECT_EQ((QStringList{field("value_txt"), field("value2_txt"), field("value3_txt")}), with_esl);
+  EXPECT_TRUE(label_text(w, "partnotes_lbl").startsWith("the capacitor is above its own resonance ("));
+  EXPECT_TRUE(w->findChild<QPushButton*>("cpclear_btn")->isEnabled());
+  EXPECT_TRUE(w->findChild<ChartView*>("chart_img")->picture().has_value());
+  if (const char* shot = std::getenv("VELTRANE_DETAILS_PARTS_SCREENSHOT")) w->grab().save(shot);
+  // The files sweep to 30 Fo, beyond the file's band: refused with the band.
+  save_with(w, "csv_btn", "measured.csv");
+  auto* refused = w->findChild<QMessageBox*>("save_failed");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_TRUE(refused->text().contains("above the highest frequency in cap.s1p, 3.00 GHz")) << refused->text().toStdString();
+  refused->close();
+  // A harmonic outside the band is refused with it.
+  calculate("1.1", "10", "10");
+  EXPECT_EQ(field("value3_txt"), "");
+  EXPECT_TRUE(field("note_txt").contains("3 Fo = 3.30 GHz is above the highest frequency in cap.s1p, 3.00 GHz"))
+      << field("note_txt").toStdString();
+  calculate("1.0", "10", "10");
+  QTest::mouseClick(w->findChild<QPushButton*>("cpclear_btn"), Qt::LeftButton);
+  EXPECT_EQ(label_text(w, "cp_part"), "");
+  EXPECT_EQ(field("value3_txt"), ideal);
+  EXPECT_FALSE(w->findChild<QPushButton*>("cpclear_btn")->isEnabled());
+}
+
+TEST_F(ExtrasTest, AFileThatHoldsNoPartIsRefusedWithItsLine) {
+  QTemporaryDir folder;
+  const QString path = write_file(folder, "broken.s1p", "# HZ S RI R 50\n100000000 0.5 nan\n");
+  calculate("1.0", "10", "10");
+  DetailsWindow* w = details();
+  const QString ideal = field("value3_txt");
+  load_with(w, "cpload_btn", path);
+  auto* box = w->findChild<QMessageBox*>("part_refused");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("line 2")) << box->text().toStdString();
+  box->close();
+  EXPECT_EQ(label_text(w, "cp_part"), "");
+  EXPECT_EQ(field("value3_txt"), ideal);
+  // A cancelled dialog changes nothing.
+  load_with(w, "lpload_btn", QString());
+  EXPECT_EQ(label_text(w, "lp_part"), "");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "chart_gdi.h"
 #include "table_font.h"
 #include "veltrane/chart.h"
+#include "veltrane/details_parts_table.h"
+#include "veltrane/part_fields.h"
 #include "veltrane/details.h"
 #include "veltrane/export_files.h"
 #include "table_geometry.h"
@@ -26,6 +28,9 @@ using form::DetailsKind;
 using form::kDetailsControls;
 
 constexpr std::size_t kCount = std::size(kDetailsControls);
+constexpr std::size_t kPartCount = form::kDetailsPartControls.size();
+using form::DetailsPartControl;
+using form::PartsKind;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 constexpr DWORD kPathRoom = 32768;  // the longest path Windows takes
@@ -38,9 +43,35 @@ struct DetailsWindow {
   HFONT font = nullptr;
   std::array<HWND, kCount> controls{};
   std::array<std::optional<ChartPicture>, kCount> charts;
+  std::array<HWND, kPartCount> part_controls{};
   std::optional<Calculation> calculation;
+  std::optional<MeasuredPart> measured_inductor;
+  std::optional<MeasuredPart> measured_capacitor;
+  RealCalculationDetails real;
   CalculationDetails shown;
+
+  std::optional<MeasuredPart>& measured(PartRole role) {
+    return role == PartRole::inductor ? measured_inductor : measured_capacitor;
+  }
 };
+
+// The Parts controls have the ids after the details table's.
+HWND make_part_control(const DetailsPartControl& c, HWND parent, std::size_t index) {
+  const std::size_t id = kCount + index;
+  switch (c.kind) {
+    case PartsKind::label:
+      return create_child(parent, id, L"STATIC", c.caption, SS_NOPREFIX | SS_LEFT);
+    case PartsKind::line:
+    case PartsKind::notes:
+      return create_child(parent, id, L"STATIC", {}, SS_NOPREFIX | SS_LEFT);
+    case PartsKind::field:
+      return create_child(parent, id, L"EDIT", {}, WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER, WS_EX_CLIENTEDGE);
+    case PartsKind::load_button:
+    case PartsKind::clear_button:
+      return create_child(parent, id, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON);
+  }
+  return nullptr;
+}
 
 
 HWND make_control(const DetailsControl& c, HWND parent, std::size_t index) {
@@ -67,15 +98,42 @@ std::optional<ChartPicture> chart_of(const DetailsControl& c, const DetailsWindo
   if (!d.calculation || !d.shown.analysis) return std::nullopt;
   const ChartKind kind =
       c.chart == form::DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return layout_chart_in_box(kind, *d.shown.analysis, d.shown.texts,
-                             form::to_pixels(c.width), form::to_pixels(c.height));
+  return real_chart_in_box(kind, d.real, form::to_pixels(c.width), form::to_pixels(c.height));
+}
+
+// Each part's line, the notes, and Clear where a file is loaded.
+void refresh_parts(DetailsWindow& d) {
+  std::string notes;
+  if (d.real.real && d.real.real->evaluated) {
+    for (const RealHarmonic& h : d.real.real->network.harmonics) {
+      for (const std::string& note : h.notes) notes += (notes.empty() ? "" : "\r\n") + note;
+    }
+  }
+  for (std::size_t i = 0; i < kPartCount; ++i) {
+    const DetailsPartControl& c = form::kDetailsPartControls[i];
+    if (c.kind == PartsKind::line) {
+      const std::string line = d.real.real ? part_line(c.role, d.real.real->network_inputs) : std::string();
+      SetWindowTextW(d.part_controls[i], to_utf16(line).c_str());
+    } else if (c.kind == PartsKind::notes) {
+      SetWindowTextW(d.part_controls[i], to_utf16(notes).c_str());
+    } else if (c.kind == PartsKind::clear_button) {
+      EnableWindow(d.part_controls[i], d.measured(c.role).has_value());
+    }
+  }
 }
 
 void refresh(DetailsWindow& d) {
   const auto typed =
       form::details_input_texts([&d](std::size_t i) { return to_utf8(text_of(d.controls[i])); });
-  d.shown = d.calculation ? calculation_details(*d.calculation, form::extra_texts(typed))
-                          : CalculationDetails{};
+  const auto parts = form::details_part_texts([&d](std::size_t i) {
+    return d.part_controls[i] ? to_utf8(text_of(d.part_controls[i])) : std::string();
+  });
+  const MeasuredPart* lp = d.measured_inductor ? &*d.measured_inductor : nullptr;
+  const MeasuredPart* cp = d.measured_capacitor ? &*d.measured_capacitor : nullptr;
+  d.real = d.calculation ? calculation_details_real(*d.calculation, form::extra_texts(typed),
+                                                    form::part_texts(parts), lp, cp)
+                         : RealCalculationDetails{};
+  d.shown = d.real.shown;
   const bool can_save = d.shown.analysis && d.shown.analysis->ok();
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
@@ -89,6 +147,7 @@ void refresh(DetailsWindow& d) {
       InvalidateRect(d.window, &box, FALSE);
     }
   }
+  refresh_parts(d);
 }
 
 // "Name (*.ext)\0*.ext\0...\0": the filters of the files a save button writes.
@@ -152,12 +211,78 @@ void save(DetailsWindow& d, form::DetailsExport what) {
   path.resize(wcslen(path.c_str()));
   const std::size_t chosen = dialog.nFilterIndex >= 1 ? dialog.nFilterIndex - 1 : 0;
   const ExportFormat format = export_format_for(to_utf8(path), formats, chosen);
-  const ExportText saved = export_file(format, *d.shown.analysis, d.shown.texts);
+  const ExportText saved = real_details_file(format, d.real);
   const std::string cause = saved.ok() ? write_file(path, saved.text) : saved.error;
   if (!cause.empty()) {
     MessageBoxW(d.window, to_utf16(not_saved_text(to_utf8(path), cause)).c_str(),
                 to_utf16(form::kDetailsCaption).c_str(), MB_OK | MB_ICONWARNING);
   }
+}
+
+// Reads a whole file; empty when it cannot be read.
+std::optional<std::string> read_file(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+// "Touchstone files (*.s1p;*.s2p)\0*.s1p;*.s2p\0"
+std::wstring touchstone_filter() {
+  const std::wstring patterns = to_utf16(form::kTouchstonePatterns);
+  std::wstring filter = to_utf16(form::kTouchstoneFilterName) + L" (" + patterns + L")";
+  filter += L'\0';
+  filter += patterns;
+  filter += L'\0';
+  return filter;
+}
+
+// A measured file through the open dialog in place of the part; loading
+// again replaces it. A file that holds no part is refused with the core's
+// message and changes nothing.
+void load_part(DetailsWindow& d, PartRole role) {
+  std::wstring path(kPathRoom, L'\0');
+  const std::wstring filter = touchstone_filter();
+  const std::wstring title = to_utf16(kLoadMeasuredPartCaption);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = d.window;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = kPathRoom;
+  dialog.lpstrTitle = title.c_str();
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&dialog)) return;
+  path.resize(wcslen(path.c_str()));
+  const std::string name = to_utf8(path.substr(dialog.nFileOffset));
+  const std::optional<std::string> bytes = read_file(path);
+  std::string message;
+  PartReading reading;
+  if (!bytes) {
+    message = "'" + to_utf8(path) + "' cannot be read.";
+  } else {
+    reading = read_measured_part(std::string_view(*bytes), name);
+    message = reading.message;
+  }
+  if (!message.empty()) {
+    MessageBoxW(d.window, to_utf16(message).c_str(), to_utf16(form::kDetailsCaption).c_str(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  d.measured(role) = std::move(reading.part);
+  refresh(d);
+}
+
+void clear_part(DetailsWindow& d, PartRole role) {
+  d.measured(role).reset();
+  refresh(d);
 }
 
 void lay_out(DetailsWindow& d) {
@@ -168,6 +293,11 @@ void lay_out(DetailsWindow& d) {
     const DetailsKind kind = kDetailsControls[i].kind;
     place_child(d.controls[i], box_of(kDetailsControls[i], d.dpi), d.font,
                 kind == DetailsKind::output || kind == DetailsKind::input);
+  }
+  for (std::size_t i = 0; i < kPartCount; ++i) {
+    if (!d.part_controls[i]) continue;
+    const DetailsPartControl& c = form::kDetailsPartControls[i];
+    place_child(d.part_controls[i], box_of(c, d.dpi), d.font, c.kind == PartsKind::field);
   }
   if (old) DeleteObject(old);
 }
@@ -180,6 +310,13 @@ bool create_children(DetailsWindow& d) {
     if (!d.controls[i]) return false;
     const std::string_view name = c.accessible.empty() ? c.caption : c.accessible;
     if (c.kind != DetailsKind::label) set_accessible_name(d.controls[i], to_utf16(name));
+  }
+  // The Parts section, after them in tab order.
+  for (std::size_t i = 0; i < kPartCount; ++i) {
+    const DetailsPartControl& c = form::kDetailsPartControls[i];
+    d.part_controls[i] = make_part_control(c, d.window, i);
+    if (!d.part_controls[i]) return false;
+    if (c.kind != PartsKind::label) set_accessible_name(d.part_controls[i], to_utf16(c.accessible));
   }
   lay_out(d);
   return d.font != nullptr;
@@ -202,7 +339,14 @@ LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_COMMAND: {
       const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstChildId);
-      if (LOWORD(wparam) < kFirstChildId || index >= kCount) return 0;
+      if (LOWORD(wparam) < kFirstChildId || index >= kCount + kPartCount) return 0;
+      if (index >= kCount) {
+        const DetailsPartControl& p = form::kDetailsPartControls[index - kCount];
+        if (p.kind == PartsKind::field && HIWORD(wparam) == EN_CHANGE) refresh(d);
+        if (p.kind == PartsKind::load_button && HIWORD(wparam) == BN_CLICKED) load_part(d, p.role);
+        if (p.kind == PartsKind::clear_button && HIWORD(wparam) == BN_CLICKED) clear_part(d, p.role);
+        return 0;
+      }
       const DetailsControl& c = kDetailsControls[index];
       if (c.kind == DetailsKind::input && HIWORD(wparam) == EN_CHANGE) refresh(d);
       if (c.kind == DetailsKind::save_button && HIWORD(wparam) == BN_CLICKED) save(d, c.save);
@@ -232,7 +376,8 @@ HWND create_details_window(HWND owner) {
     return nullptr;
   }
   const UINT dpi = GetDpiForWindow(owner);
-  RECT r{0, 0, scaled(form::kDetailsWidthTwips, dpi), scaled(form::kDetailsHeightTwips, dpi)};
+  RECT r{0, 0, scaled(form::kDetailsWidthTwips, dpi),
+         scaled(form::kDetailsHeightTwips + form::kDetailsPartsHeightTwips, dpi)};
   AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
   // Below the calculator window, moved up and in as far as the work area needs.
   RECT beside{};

@@ -31,7 +31,10 @@
 #include "veltrane/calculate.h"
 #include "veltrane/control_table.h"
 #include "veltrane/details.h"
+#include "measured_capacitor.h"
+#include "veltrane/details_parts_table.h"
 #include "veltrane/details_table.h"
+#include "veltrane/part_fields.h"
 #include "veltrane/export_files.h"
 #include "veltrane/texts.h"
 #include "wide_text.h"
@@ -719,7 +722,7 @@ HWND open_details(const Program& program) {
   return search.found;
 }
 
-void check_details(const Program& program, UINT dpi, const char* screenshot);
+void check_details(const Program& program, UINT dpi, const char* screenshot, const char* parts_screenshot);
 
 std::string file_bytes(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -760,7 +763,128 @@ void save_case(const Program& program, HWND details, std::string_view button, co
   DeleteFileW(path.c_str());
 }
 
-void check_details(const Program& program, UINT dpi, const char* screenshot) {
+// Answers the open dialog of `button` with `path`.
+bool open_with(const Program& program, HWND details, std::string_view button, const std::wstring& path,
+               const std::string& label) {
+  const std::size_t index = std::size(form::kDetailsControls) + form::details_part_index(button);
+  PostMessageW(GetDlgItem(details, win32::details_id(index)), BM_CLICK, 0, 0);
+  Box dialog{nullptr, details};
+  const bool shown = wait_for([&] {
+    EnumThreadWindows(program.process.dwThreadId, find_box, reinterpret_cast<LPARAM>(&dialog));
+    return dialog.window != nullptr;
+  });
+  if (!checks.expect(shown, label + ": the open dialog appears, owned by the details window")) return false;
+  constexpr int kFileNameCombo = 0x047C;  // cmb13
+  constexpr int kFileNameEdit = 0x0480;   // edt1
+  HWND name = GetDlgItem(dialog.window, kFileNameCombo);
+  if (!name) name = GetDlgItem(dialog.window, kFileNameEdit);
+  if (!checks.expect(name != nullptr, label + ": the dialog has a file name field")) return false;
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PostMessageW(GetDlgItem(dialog.window, IDOK), BM_CLICK, 0, 0);
+  return checks.expect(wait_for([&] { return !IsWindow(dialog.window); }), label + ": the dialog closes");
+}
+
+std::wstring write_temporary(const wchar_t* file, const std::string& text) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + file;
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out << text;
+  return path;
+}
+
+// The Parts section: each control where the table puts it with its name, a
+// parasitic typed, a measured capacitor through the open dialog, Clear, and
+// a file that holds no part.
+void check_parts(const Program& program, HWND details, UINT dpi, const char* screenshot) {
+  const auto part = [&](std::string_view name) {
+    return GetDlgItem(details,
+                      win32::details_id(std::size(form::kDetailsControls) + form::details_part_index(name)));
+  };
+  const auto control = [&](std::string_view name) {
+    return GetDlgItem(details, win32::details_id(form::details_index(name)));
+  };
+  for (const form::DetailsPartControl& c : form::kDetailsPartControls) {
+    const std::string name(c.name);
+    HWND child = part(c.name);
+    if (!checks.expect(child != nullptr, name + " exists")) continue;
+    RECT box{};
+    GetWindowRect(child, &box);
+    MapWindowPoints(nullptr, details, reinterpret_cast<POINT*>(&box), 2);
+    checks.equal(box.left, scaled(c.left, dpi), name + " left");
+    checks.equal(box.top, scaled(c.top, dpi), name + " top");
+    if (c.kind != form::PartsKind::label) {
+      checks.equal(heard_name(child), wide(c.accessible), name + ": a screen reader's name");
+    }
+    if (c.kind == form::PartsKind::field || c.kind == form::PartsKind::load_button) {
+      checks.expect((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) != 0, name + " is reached by Tab");
+    }
+  }
+  calculate_case(program, L"1.0", L"10", L"10", "parts");
+  const Calculation calculation = calculate({"1.0", "10", "10"});
+  const std::wstring ideal = text_of(control("value3_txt"));
+  SendMessageW(part("esl_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0.4"));
+  PartTexts esl{};
+  esl[part_field_index(PartField::esl)] = "0.4";
+  const RealCalculationDetails with_esl = calculation_details_real(calculation, kFirstExtraTexts, esl, nullptr, nullptr);
+  checks.equal(text_of(control("value3_txt")), wide(with_esl.shown.details.harmonics[2].effective_value),
+               "an ESL: the 3 Fo value of the real network");
+  checks.equal(text_of(part("cp_part")), wide(part_line(PartRole::capacitor, with_esl.real->network_inputs)),
+               "an ESL: the capacitor's line");
+  checks.equal(text_of(part("partnotes_lbl")), L"the capacitor is above its own resonance (2.52 GHz) at 3 Fo",
+               "an ESL: the note at 3 Fo");
+  SendMessageW(part("esl_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  checks.equal(text_of(control("value3_txt")), ideal, "no ESL: the ideal value again");
+  checks.expect(!IsWindowEnabled(part("cpclear_btn")), "nothing to clear before a file");
+
+  const std::string file = veltrane::test::measured_capacitor_s1p();
+  const std::wstring path = write_temporary(L"cap.s1p", file);
+  if (open_with(program, details, "cpload_btn", path, "cap.s1p")) {
+    const PartReading expected_part = read_measured_part(std::string_view(file), "cap.s1p");
+    const RealCalculationDetails measured =
+        calculation_details_real(calculation, kFirstExtraTexts, {}, nullptr, &expected_part.part);
+    checks.expect(wait_for([&] { return !text_of(part("cp_part")).empty(); }), "cap.s1p: the line appears");
+    checks.equal(text_of(part("cp_part")), wide(part_line(PartRole::capacitor, measured.real->network_inputs)),
+                 "cap.s1p: the measured line");
+    checks.expect(text_of(part("cp_part")).starts_with(L"Cp: measured, cap.s1p ("), "cap.s1p: named in the line");
+    for (const form::DetailsControl& c : form::kDetailsControls) {
+      if (c.kind != form::DetailsKind::output) continue;
+      checks.equal(text_of(control(c.name)), wide(form::details_value_text(measured.shown, c)),
+                   "cap.s1p: " + std::string(c.name));
+    }
+    checks.equal(text_of(control("value3_txt")), wide(with_esl.shown.details.harmonics[2].effective_value),
+                 "cap.s1p: the 3 Fo value of the closed form's part");
+    checks.expect(IsWindowEnabled(part("cpclear_btn")) != FALSE, "cap.s1p: Clear is offered");
+    if (screenshot) {
+      SetForegroundWindow(details);
+      RedrawWindow(details, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Sleep(100);
+      save_screenshot(details, screenshot);
+    }
+    SendMessageW(part("cpclear_btn"), BM_CLICK, 0, 0);
+    checks.equal(text_of(part("cp_part")), L"", "Clear: no line");
+    checks.equal(text_of(control("value3_txt")), ideal, "Clear: the ideal part again");
+  }
+  DeleteFileW(path.c_str());
+
+  const std::wstring broken = write_temporary(L"broken.s1p", "# HZ S RI R 50\n100000000 0.5 nan\n");
+  if (open_with(program, details, "cpload_btn", broken, "broken.s1p")) {
+    Box box{nullptr, details};
+    const bool refused = wait_for([&] {
+      EnumThreadWindows(program.process.dwThreadId, find_box, reinterpret_cast<LPARAM>(&box));
+      return box.window != nullptr;
+    });
+    if (checks.expect(refused, "broken.s1p: refused in a box")) {
+      checks.expect(text_of(GetDlgItem(box.window, 0xFFFF)).find(L"line 2") != std::wstring::npos,
+                    "broken.s1p: the box names the line");
+      SendMessageW(GetDlgItem(box.window, IDOK), BM_CLICK, 0, 0);
+    }
+    checks.equal(text_of(part("cp_part")), L"", "broken.s1p: the part stays ideal");
+  }
+  DeleteFileW(broken.c_str());
+}
+
+void check_details(const Program& program, UINT dpi, const char* screenshot, const char* parts_screenshot) {
   HWND details = open_details(program);
   if (!checks.expect(details != nullptr, "Details opens a window owned by the calculator")) return;
   checks.expect(open_details(program) == details, "Details again shows the same window");
@@ -778,9 +902,10 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   // A screen smaller than the window keeps it inside instead.
   if (scaled(form::kDetailsWidthTwips, dpi) < work.right - work.left &&
-      scaled(form::kDetailsHeightTwips, dpi) + 40 < work.bottom - work.top) {
+      scaled(form::kDetailsHeightTwips + form::kDetailsPartsHeightTwips, dpi) + 40 < work.bottom - work.top) {
     checks.equal(client.right, scaled(form::kDetailsWidthTwips, dpi), "details client width");
-    checks.equal(client.bottom, scaled(form::kDetailsHeightTwips, dpi), "details client height");
+    checks.equal(client.bottom, scaled(form::kDetailsHeightTwips + form::kDetailsPartsHeightTwips, dpi),
+                 "details client height, with the Parts section");
   } else {
     RECT outer{};
     GetWindowRect(details, &outer);
@@ -885,6 +1010,7 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   save_case(program, details, "spice_btn", L"veltrane-driver.cir", ExportFormat::spice);
   save_case(program, details, "csv_btn", L"veltrane-driver.csv", ExportFormat::csv);
   save_case(program, details, "svg_btn", L"veltrane-driver.svg", ExportFormat::svg);
+  check_parts(program, details, dpi, parts_screenshot);
   SendMessageW(details, WM_CLOSE, 0, 0);
   checks.expect(IsWindow(details) && !IsWindowVisible(details), "closing hides the details window");
 }
@@ -901,6 +1027,7 @@ int main(int argc, char** argv) {
   const char* cases = nullptr;
   const char* screenshot = nullptr;
   const char* details_screenshot = nullptr;
+  const char* parts_screenshot = nullptr;
   bool alt_f4 = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -908,6 +1035,7 @@ int main(int argc, char** argv) {
     else if (arg == "--cases" && i + 1 < argc) cases = argv[++i];
     else if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (arg == "--details-screenshot" && i + 1 < argc) details_screenshot = argv[++i];
+    else if (arg == "--parts-screenshot" && i + 1 < argc) parts_screenshot = argv[++i];
     else if (arg == "--alt-f4") alt_f4 = true;
   }
 
@@ -931,7 +1059,7 @@ int main(int argc, char** argv) {
   check_lifecycle(program);
   check_reference_rows(program);
   check_copy_and_about(program);
-  check_details(program, dpi, details_screenshot);
+  check_details(program, dpi, details_screenshot, parts_screenshot);
   if (cases) check_cases_file(program, cases);
   // More cases, in the same form, from whoever runs the test.
   if (const char* more = std::getenv("VELTRANE_WINDOW_CASES"); more && *more) {

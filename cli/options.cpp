@@ -450,6 +450,9 @@ constexpr Exclusion kExclusions[] = {
     {"--cp-data", "--srf-c"},   {"--cp-data", "--qc"},           {"--lp-data", "--cpar"},
     {"--lp-data", "--rs"},      {"--lp-data", "--srf-l"},        {"--lp-data", "--ql"},
     {"--part-info", "FREQ"},    {"--part-info", "--csv"},
+    // The design takes the parasitics' reactances; a resistance or a file has no closed form.
+    {"--design", "--esr"},      {"--design", "--rs"},            {"--design", "--cp-data"},
+    {"--design", "--lp-data"},
 };
 
 // The options of the parts as they are.
@@ -458,8 +461,8 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
-constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--design",
-                                           "--smith",     "--part-info"};
+constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--smith",
+                                           "--part-info"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",

@@ -153,9 +153,11 @@ PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture) {
     const double x = p.impedance_ohm.imag();
     const double r = p.impedance_ohm.real();
     const double w = p.freq_ghz * (kPi * 2.0);
-    const HarmonicResult value = x > 0 ? HarmonicResult{ReactanceKind::Inductive, x / w}
-                                       : HarmonicResult{ReactanceKind::Capacitive, -kPicofaradNanohenryScale / (x * w)};
-    if (x != 0 && w > 0 && std::isfinite(value.value)) p.value = value;
+    if (x != 0 && w > 0) {
+      const HarmonicResult value = x > 0 ? HarmonicResult{ReactanceKind::Inductive, x / w}
+                                         : HarmonicResult{ReactanceKind::Capacitive, -kPicofaradNanohenryScale / (x * w)};
+      if (std::isfinite(value.value)) p.value = value;
+    }
     if (r > 0 && std::isfinite(std::abs(x) / r)) p.q = std::abs(x) / r;
     info.points.push_back(p);
   }

@@ -40,12 +40,16 @@ double inductor_susceptance(const InductorParasitics& p, double lp, double w) {
   return -1.0 / (w * lp) + w * parasitic_cpar_pf(p, lp) / kPicofaradScale;
 }
 
+// Unbounded (a short) exactly at the capacitor's own resonance: infinite,
+// which no part then solves for.
 double capacitor_susceptance(const CapacitorParasitics& p, double cp, double w) {
-  return -1.0 / (w * parasitic_esl_nh(p, cp) - kPicofaradScale / (w * cp));
+  const double x = w * parasitic_esl_nh(p, cp) - kPicofaradScale / (w * cp);
+  return x == 0 ? INFINITY : -1.0 / x;
 }
 
 // The capacitor whose branch has susceptance b at w.
 std::optional<double> solve_capacitor(const CapacitorParasitics& p, double b, double w) {
+  if (b == 0 || !std::isfinite(b)) return std::nullopt;
   double cp = 0;
   if (p.srf_ghz) {
     const double ws = omega(*p.srf_ghz);
@@ -53,11 +57,12 @@ std::optional<double> solve_capacitor(const CapacitorParasitics& p, double b, do
   } else {
     cp = kPicofaradScale / (w * (w * p.esl_nh.value_or(0) + 1.0 / b));
   }
-  return positive_finite(cp) && b != 0 ? std::optional<double>(cp) : std::nullopt;
+  return positive_finite(cp) ? std::optional<double>(cp) : std::nullopt;
 }
 
 // The inductor whose branch has susceptance b at w.
 std::optional<double> solve_inductor(const InductorParasitics& p, double b, double w) {
+  if (b == 0 || !std::isfinite(b)) return std::nullopt;
   double lp = 0;
   if (p.srf_ghz) {
     const double ws = omega(*p.srf_ghz);
@@ -65,7 +70,7 @@ std::optional<double> solve_inductor(const InductorParasitics& p, double b, doub
   } else {
     lp = 1.0 / (w * (w * p.cpar_pf.value_or(0) / kPicofaradScale - b));
   }
-  return positive_finite(lp) && b != 0 ? std::optional<double>(lp) : std::nullopt;
+  return positive_finite(lp) ? std::optional<double>(lp) : std::nullopt;
 }
 
 RealNetworkInputs network_of(const Parasitics& parasitics, double freq, double lp, double cp) {

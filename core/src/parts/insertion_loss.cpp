@@ -2,12 +2,12 @@
 // The insertion loss of the network on a line, as a shunt and as a series
 // element.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <complex>
 #include <optional>
 #include <string>
 
+#include "../texts/number_chars.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
 
@@ -30,7 +30,7 @@ std::optional<double> decibels(Complex a) {
 
 std::string decibel_text(double db) {
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, db, std::chars_format::fixed, kLossDecimals);
+  const auto r = write_fixed(buffer, buffer + sizeof buffer, db, kLossDecimals);
   std::string text(buffer, r.ptr);
   if (text == "-0.00") text = "0.00";
   return text + " dB";

@@ -110,6 +110,11 @@ std::string smith_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
   veltrane::SmithSweep sweep;
   if (options.sweep) sweep = {options.sweep->from_ghz, options.sweep->to_ghz, options.sweep->points};
+  if (options.real_parts()) {
+    const std::optional<veltrane::SmithChartData> data =
+        veltrane::real_smith_chart_data(*c.real, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
+    return data ? veltrane::render_smith_svg(*data) : std::string();
+  }
   return veltrane::render_smith_svg(*c.analysis, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
 }
 

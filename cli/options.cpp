@@ -463,8 +463,7 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
-constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--smith",
-                                           "--part-info"};
+constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--part-info"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",

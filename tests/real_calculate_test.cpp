@@ -302,6 +302,22 @@ TEST(DesignWithParasitics, RefusesBothPartsAndResistances) {
             DesignFailure::unreachable);
 }
 
+TEST(RealSmithChart, MarksTheRealHarmonics) {
+  RealParts parts;
+  parts.parasitics.capacitor.esl_nh = 0.4;
+  const RealCalculation c = run_calculate_real({"1.0", "10", "10"}, parts);
+  const std::optional<SmithChartData> data = real_smith_chart_data(c, chart_options(c.texts));
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->markers.size(), 4u);  // Fo, 2 Fo, 3 Fo and the resonance
+  // 3 Fo is inductive with the ESL: the upper half of the chart.
+  EXPECT_GT(data->markers[2].gamma.imag(), 0);
+  EXPECT_EQ(data->markers[2].label, "3 Fo 0.12 nH Ind");
+  const RealPoint p = evaluate_real_point(c.network_inputs, 3.0, "3 Fo");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(data->markers[2].gamma, one_port_s11(admittance_of(p.harmonic.immittance), 50));
+  EXPECT_EQ(data->network, "Lp 10 nH, Cp 10 pF, Fo 1 GHz, ESL 0.4 nH");
+}
+
 TEST(PartInfo, ValueAndQAtEachPoint) {
   const PartInfo info = part_info(capacitor_file(), 2, Fixture::series_through);
   ASSERT_EQ(info.points.size(), 3u);

@@ -356,6 +356,10 @@ struct RealSweep {
 };
 RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid);
 
+// The admittance of an evaluated point as the exports and the Smith chart
+// take it: a short as is_short.
+Admittance admittance_of(const Immittance& at) noexcept;
+
 // write_touchstone for the real network: S from its admittance at each grid
 // point, the description naming each part as part_line does. Refused as the
 // sweep is, with its message.

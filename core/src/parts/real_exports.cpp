@@ -42,12 +42,6 @@ SweepPoint sweep_point(const RealHarmonic& h) {
   return p;
 }
 
-// The admittance of a point as the exports take it.
-Admittance admittance_of(const Immittance& at) {
-  if (at.is_short) return {{}, true};
-  return {{at.conductance_s.value_or(0), at.susceptance_s.value_or(0)}, false};
-}
-
 bool measured(const RealNetworkInputs& net) { return net.measured_inductor || net.measured_capacitor; }
 
 // The description: the real parts in place of the ideal ones' line; the
@@ -105,6 +99,11 @@ std::optional<double> branch_resistance(const std::optional<double>& given, cons
 }
 
 }  // namespace
+
+Admittance admittance_of(const Immittance& at) noexcept {
+  if (at.is_short) return {{}, true};
+  return {{at.conductance_s.value_or(0), at.susceptance_s.value_or(0)}, false};
+}
 
 RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid) {
   RealSweep out;

@@ -110,6 +110,11 @@ std::string smith_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
   veltrane::SmithSweep sweep;
   if (options.sweep) sweep = {options.sweep->from_ghz, options.sweep->to_ghz, options.sweep->points};
+  if (options.real_parts()) {
+    const std::optional<veltrane::SmithChartData> data =
+        veltrane::real_smith_chart_data(*c.real, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
+    return data ? veltrane::render_smith_svg(*data) : std::string();
+  }
   return veltrane::render_smith_svg(*c.analysis, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
 }
 
@@ -389,9 +394,11 @@ int calculate_lines(const Options& options, const veltrane::RealParts& parts) {
 // one JSON object. Nothing to find is a usage error; a target that cannot be
 // met, or a frequency or given part that cannot be read, fails with status 1.
 int calculate_design(const std::vector<std::string>& texts, const Options& options) {
-  const veltrane::DesignResult result = veltrane::design_from_texts(
-      *options.design, input_texts(texts), options.series,
-      options.tolerance);
+  const veltrane::DesignResult result =
+      options.parasitics.none()
+          ? veltrane::design_from_texts(*options.design, input_texts(texts), options.series, options.tolerance)
+          : veltrane::design_with_parasitics(*options.design, input_texts(texts), options.parasitics,
+                                             options.series);
   if (result.failure == veltrane::DesignFailure::nothing_to_find) {
     std::string line = "veltrane-calc: " + result.message + " (see --help)\n";
     write(stderr, line);
@@ -404,6 +411,15 @@ int calculate_design(const std::vector<std::string>& texts, const Options& optio
     veltrane::cli::append_design_json(out, report);
   } else if (result.failure != veltrane::DesignFailure::bad_input) {
     veltrane::cli::append_design_table(out, report);
+    if (!options.parasitics.none() && result.exact_Lp && result.exact_Cp) {
+      veltrane::RealNetworkInputs exact;
+      exact.inputs = {0, *result.exact_Lp, *result.exact_Cp};
+      exact.parasitics = options.parasitics;
+      for (const veltrane::PartRole role : {veltrane::PartRole::inductor, veltrane::PartRole::capacitor}) {
+        const std::string line = veltrane::part_line(role, exact);
+        if (!line.empty()) out += line + '\n';
+      }
+    }
   }
   write(stdout, out);
   std::fflush(stdout);

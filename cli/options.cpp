@@ -80,7 +80,9 @@ constexpr const char* kFooter =
     "not ideal, notes each harmonic at or above a part's own resonance, and gives\n"
     "the insertion loss on a line of --z0 (default 50) as a shunt and as a series\n"
     "element (with --z0 alone, for ideal parts too). A harmonic outside a file's\n"
-    "band is refused. --part-info FILE shows what a file holds.\n"
+    "band is refused. --part-info FILE shows what a file holds. --design takes\n"
+    "--esl, --srf-c, --cpar and --srf-l: the ideal part that meets the target\n"
+    "with them.\n"
     "\n"
     "Exit status: 0 when every calculation completed, 1 when any met an invalid\n"
     "operation (its message goes to standard error) or the design target cannot\n"
@@ -449,6 +451,9 @@ constexpr Exclusion kExclusions[] = {
     {"--cp-data", "--srf-c"},   {"--cp-data", "--qc"},           {"--lp-data", "--cpar"},
     {"--lp-data", "--rs"},      {"--lp-data", "--srf-l"},        {"--lp-data", "--ql"},
     {"--part-info", "FREQ"},    {"--part-info", "--csv"},
+    // The design takes the parasitics' reactances; a resistance or a file has no closed form.
+    {"--design", "--esr"},      {"--design", "--rs"},            {"--design", "--cp-data"},
+    {"--design", "--lp-data"},
 };
 
 // The options of the parts as they are.
@@ -457,8 +462,7 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
-constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--design",
-                                           "--smith",     "--part-info"};
+constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--part-info"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",

@@ -10,6 +10,7 @@
 #include "row_name.h"
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
+#include "veltrane/design.h"
 #include "veltrane/parts.h"
 
 namespace veltrane {
@@ -216,6 +217,105 @@ TEST(RealChart, ShadesEveryTurnAndMarksTheOwnResonance) {
   const RealCalculation ideal = run_calculate_real({"1.0", "10", "10"}, RealParts{});
   EXPECT_EQ(render_real_chart_svg(ideal, chart_options(ideal.texts)),
             render_chart_svg(analyse_network(ideal.texts.reading.inputs), chart_options(ideal.texts)));
+}
+
+// The exact part the design finds, evaluated as a network with its
+// parasitics (complex admittances), meets the target.
+struct DesignRow {
+  const char* name;
+  const char* target;
+  const char* lp;
+  const char* cp;
+  Parasitics parasitics;
+};
+
+class DesignWithParasitics : public testing::TestWithParam<DesignRow> {};
+
+TEST_P(DesignWithParasitics, TheExactPartMeetsTheTarget) {
+  const DesignRow& row = GetParam();
+  const TargetReading target = read_target(row.target);
+  ASSERT_TRUE(target.ok()) << target.message;
+  const DesignResult r = design_with_parasitics(target.target, {"1.0", row.lp, row.cp}, row.parasitics);
+  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.exact_Lp && r.exact_Cp);
+  ASSERT_FALSE(r.candidates.empty());
+  RealNetworkInputs net;
+  net.parasitics = row.parasitics;
+  net.inputs = {1.0, *r.exact_Lp, *r.exact_Cp};
+  if (target.target.kind == TargetKind::resonance) {
+    // The susceptance crosses 0 at the target: B at fres is 0 to rounding.
+    const RealPoint p = evaluate_real_point(net, target.target.value, "fres");
+    ASSERT_TRUE(p.ok());
+    const double w = 2 * kPi * target.target.value;
+    EXPECT_LT(std::abs(*p.harmonic.immittance.susceptance_s), 1e-9 * (1 / (w * *r.exact_Lp)));
+  } else {
+    const RealNetworkResult real = evaluate_real_network(net);
+    ASSERT_TRUE(real.ok()) << real.message;
+    const auto& h = real.harmonics[static_cast<std::size_t>(target.target.n - 1)].effective;
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->kind, target.target.type);
+    EXPECT_NEAR(h->value, target.target.value, 1e-9 * target.target.value);
+  }
+  // The ideal design differs: the parasitics matter here.
+  const DesignResult ideal = design_from_texts(target.target, {"1.0", row.lp, row.cp});
+  ASSERT_TRUE(ideal.exact_Lp && ideal.exact_Cp);
+  EXPECT_GT(std::abs(*ideal.exact_Cp - *r.exact_Cp) + std::abs(*ideal.exact_Lp - *r.exact_Lp), 1e-3);
+}
+
+Parasitics esl(double nh) {
+  Parasitics p;
+  p.capacitor.esl_nh = nh;
+  return p;
+}
+
+Parasitics srf_l(double ghz) {
+  Parasitics p;
+  p.inductor.srf_ghz = ghz;
+  return p;
+}
+
+Parasitics srf_c_and_cpar(double ghz, double pf) {
+  Parasitics p;
+  p.capacitor.srf_ghz = ghz;
+  p.inductor.cpar_pf = pf;
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DesignWithParasitics,
+    testing::Values(DesignRow{"capacitor_at_3fo", "3fo=1pF", "10", "?", esl(0.4)},
+                    DesignRow{"inductor_for_a_resonance", "fres=0.5", "?", "10", esl(0.4)},
+                    DesignRow{"inductor_at_fo", "fo=2nH", "?", "10", srf_l(6)},
+                    DesignRow{"capacitor_with_both_srf", "2fo=3pF", "10", "?", srf_c_and_cpar(8, 0.1)},
+                    DesignRow{"capacitor_for_a_resonance", "fres=1.2GHz", "12", "?", srf_c_and_cpar(5, 0.05)}),
+    RowName{});
+
+TEST(DesignWithParasitics, RefusesBothPartsAndResistances) {
+  const DesignTarget target = read_target("fres=1").target;
+  EXPECT_EQ(design_with_parasitics(target, {"1", "?", "?"}, esl(0.4)).failure, DesignFailure::bad_input);
+  Parasitics lossy = esl(0.4);
+  lossy.capacitor.esr_ohm = 0.1;
+  EXPECT_EQ(design_with_parasitics(target, {"1", "10", "?"}, lossy).failure, DesignFailure::bad_input);
+  // Beside 10 nH only a capacitor above its own resonance is inductive, and
+  // with 0.4 nH of ESL never enough to make 5 nH.
+  EXPECT_EQ(design_with_parasitics(read_target("fo=5nH").target, {"1", "10", "?"}, esl(0.4)).failure,
+            DesignFailure::unreachable);
+}
+
+TEST(RealSmithChart, MarksTheRealHarmonics) {
+  RealParts parts;
+  parts.parasitics.capacitor.esl_nh = 0.4;
+  const RealCalculation c = run_calculate_real({"1.0", "10", "10"}, parts);
+  const std::optional<SmithChartData> data = real_smith_chart_data(c, chart_options(c.texts));
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->markers.size(), 4u);  // Fo, 2 Fo, 3 Fo and the resonance
+  // 3 Fo is inductive with the ESL: the upper half of the chart.
+  EXPECT_GT(data->markers[2].gamma.imag(), 0);
+  EXPECT_EQ(data->markers[2].label, "3 Fo 0.12 nH Ind");
+  const RealPoint p = evaluate_real_point(c.network_inputs, 3.0, "3 Fo");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(data->markers[2].gamma, one_port_s11(admittance_of(p.harmonic.immittance), 50));
+  EXPECT_EQ(data->network, "Lp 10 nH, Cp 10 pF, Fo 1 GHz, ESL 0.4 nH");
 }
 
 TEST(PartInfo, ValueAndQAtEachPoint) {

@@ -10,7 +10,8 @@ pi = 3.1415926, and ngspice at the frequency that gives the same w), its type is
 loss is 20 log10 |1 + Z0/(2Z)| across the line and 20 log10 |1 + Z/(2 Z0)| in
 it; then ngspice, with the parts as elements of a netlist between a 50 ohm
 (or Z0) source and load, gives the same insertion losses, and the subcircuit --spice writes, with the
-parasitics as elements, has the network's impedance. The measured
+parasitics as elements, has the network's impedance; scikit-rf reads the
+network's impedance back from the .s1p that --touchstone writes. The measured
 capacitor's row takes the part scikit-rf wrote into the file (10 pF, 0.4 nH,
 0.1 ohm), so the file's reading is checked too.
 """
@@ -21,6 +22,10 @@ import subprocess
 import sys
 
 import jsonschema
+import numpy
+
+numpy.complex = complex  # scikit-rf 0.15 still names it; numpy 1.24 dropped it
+import skrf  # noqa: E402
 
 PROGRAM_PI = 3.1415926
 CLOSED_FORM_BOUND = 1e-9  # relative, the program against the same formula
@@ -122,6 +127,22 @@ def spice_impedance(row, f_ghz, subcircuit, workdir):
     return complex(v[0], v[1])
 
 
+def touchstone_failures(row, workdir, command):
+    """The .s1p of the real network read by scikit-rf: Z at Fo, 2 Fo, 3 Fo is the closed form's."""
+    path = os.path.join(workdir, f"{row.name}.s1p")
+    grid = f"{row.freq!r}:{row.freq * 4!r}:3"  # log-spaced: Fo, 2 Fo, 4 Fo
+    done = subprocess.run(command + ["--touchstone", path, "--sweep", grid] + row.args, capture_output=True)
+    if done.returncode != 0:
+        return [f"{row.name}: --touchstone exit {done.returncode}: {done.stderr!r}"]
+    network = skrf.Network(path)
+    failures = []
+    for f_hz, z in zip(network.f, network.z[:, 0, 0]):
+        expected = 1 / admittance(row, f_hz / 1e9)
+        if abs(z - expected) > CLOSED_FORM_BOUND * 1e3 * abs(expected):
+            failures.append(f"{row.name} at {f_hz!r} Hz: scikit-rf reads Z {z!r}, closed form {expected!r}")
+    return failures
+
+
 def main(schema_path, measured, workdir, command):
     with open(schema_path, encoding="utf-8") as f:
         validator = jsonschema.Draft202012Validator(json.load(f))
@@ -168,6 +189,8 @@ def main(schema_path, measured, workdir, command):
             turned = row.turned == h["n"]
             if turned != bool(h["notes"]) or turned != bool(h["capacitor_above_resonance"]):
                 failures.append(f"{where}: notes {h['notes']!r}, above {h['capacitor_above_resonance']!r}")
+        if row.capacitor_pi == PROGRAM_PI:
+            failures += touchstone_failures(row, workdir, command)
         print(f"{row.name}: checked")
     for failure in failures:
         print("FAIL", failure)

@@ -228,6 +228,15 @@ std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& analysis, 
                                                double z0_ohm = 50, const SmithSweep& sweep = {},
                                                const QualityFactors& quality = {});
 
+// The Smith chart data of a calculation with real parts: Γ of the real
+// network over the sweep (within a measured part's band), the markers at the
+// real harmonics and at the resonance of the ideal parts (left out where a
+// measured part has no data there). With ideal parts it is smith_chart_data
+// of the calculation's analysis. Empty as there, or when nothing was
+// evaluated.
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation, const ChartOptions& options,
+                                                    double z0_ohm = 50, const SmithSweep& sweep = {});
+
 // The Smith chart as SVG: write_chart_svg of layout_smith_chart.
 std::string render_smith_svg(const SmithChartData& data);
 

@@ -16,6 +16,7 @@
 
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/design.h"
 #include "veltrane/exports.h"
 #include "veltrane/losses.h"
 #include "veltrane/network.h"
@@ -355,6 +356,10 @@ struct RealSweep {
 };
 RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid);
 
+// The admittance of an evaluated point as the exports and the Smith chart
+// take it: a short as is_short.
+Admittance admittance_of(const Immittance& at) noexcept;
+
 // write_touchstone for the real network: S from its admittance at each grid
 // point, the description naming each part as part_line does. Refused as the
 // sweep is, with its message.
@@ -367,5 +372,20 @@ ExportText write_touchstone_real(const RealNetworkInputs& network, const Frequen
 // series resistance at inputs.freq. A measured part cannot be written as
 // elements: it is left out, and a comment says so.
 ExportText write_spice_real(const RealNetworkInputs& network);
+
+// ------------------------------------------------- design with parasitics
+
+// --design with the parasitic model: with one part given ("?" marks the
+// other, as design_from_texts reads them), the ideal part that, with the
+// capacitor's ESL (or SRF) and the inductor's Cpar (or SRF), meets the
+// target, in closed form; then its standard neighbours in `series`, each
+// candidate's texts those of run_calculate_real with the parasitics, its
+// achieved value the real network's (for a resonance, where its susceptance
+// crosses 0). design_from_texts' refusals of the texts come first. Refused
+// (bad_input): both parts to be found, and a resistance (ESR, Rs), which the
+// closed form does not take. Unreachable where no positive part meets the
+// target with the parasitics. Never throws.
+DesignResult design_with_parasitics(const DesignTarget& target, const InputTexts& texts,
+                                    const Parasitics& parasitics, ESeries series = ESeries::E24);
 
 }  // namespace veltrane

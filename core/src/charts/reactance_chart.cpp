@@ -222,7 +222,7 @@ void add_band(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
 }
 
 void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, const LogAxis& y,
-              const Plot& plot) {
+              const Plot& plot, const std::string& network) {
   const std::vector<double> x_ticks = charts::log_ticks(x, false);
   // A short has no |X| to scale: no value grid.
   const std::vector<double> y_ticks = a.inputs.Lp == 0 ? std::vector<double>{} : charts::log_ticks(y, true);
@@ -245,7 +245,7 @@ void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
             kValueTitleRotation);
   draw.text(ChartRole::title, {plot.left, kTitleBaseline}, "Reactance of the parallel LC network",
             {charts::kBlack, kTitleSize, true});
-  draw.text(ChartRole::subtitle, {plot.left, kSubtitleBaseline}, network_text(a.inputs, a.quality),
+  draw.text(ChartRole::subtitle, {plot.left, kSubtitleBaseline}, network,
             {charts::kNoteInk, kTextSize});
 }
 
@@ -366,6 +366,7 @@ struct RealChart {
   std::vector<SweepPoint> curve;
   std::vector<RealRegion> regions;
   std::vector<SelfResonance> marks;
+  std::string network;  // the parts as the subtitle names them
 };
 
 constexpr double kSelfResonanceWidth = 1.2;
@@ -488,6 +489,7 @@ std::optional<ChartPicture> layout_real_reactance_chart(const RealCalculation& c
   if (!range) return std::nullopt;
   RealChart real;
   real.marks = self_resonances(c);
+  real.network = charts::real_network_text(net);
   // Room for each part's own resonance, as for the network's.
   for (const SelfResonance& m : real.marks) range->second = std::max(range->second, m.ghz * kSelfResonanceMargin);
   clamp_to_band(*range, net.measured_inductor);
@@ -529,7 +531,8 @@ std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOp
   ChartPicture picture;
   picture.width = plot.width;
   picture.height = plot.height;
-  picture.title = "Reactance of the parallel LC network: " + network_text(a.inputs, a.quality);
+  const std::string network = real ? real->network : network_text(a.inputs, a.quality);
+  picture.title = "Reactance of the parallel LC network: " + network;
   picture.description = description(a, options);
   picture.background = charts::kWhite;
   picture.font_size = kTextSize;
@@ -539,14 +542,14 @@ std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOp
   std::vector<LabelBox> taken;  // where labels are, so that later ones keep clear
   if (real) {
     add_real_regions(draw, *real, x, plot);
-    add_axes(draw, a, x, y, plot);
+    add_axes(draw, a, x, y, plot, network);
     // The real curve turns wherever its parts resonate: drawn straight on.
     draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, false),
               charts::solid(charts::kCurveInk, kCurveWidth), true);
   } else {
     add_regions(draw, a, plot, split_or_right);
     add_band(draw, a, x, plot);
-    add_axes(draw, a, x, y, plot);
+    add_axes(draw, a, x, y, plot, network);
     add_region_names(draw, taken, a, plot, split_or_right);
   }
   if (!real && a.inputs.Lp != 0) {

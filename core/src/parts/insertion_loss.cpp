@@ -2,7 +2,6 @@
 // The insertion loss of the network on a line, as a shunt and as a series
 // element.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <complex>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a part is, as the front-ends say it beside its field, and what a
 // measured file holds.
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frequency_text.h"
 #include "../texts/number_chars.h"
+#include "frequency_text.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
 
@@ -25,6 +25,7 @@ constexpr double kPicofaradNanohenryScale = 1000;
 constexpr int kTableDigits = 6;
 constexpr int kQDigits = 4;
 constexpr std::size_t kColumn = 12;
+constexpr int kLeastFixedExponent = -4;
 
 // "Lp" or "Cp": the field's caption without its unit.
 std::string_view part_caption(PartRole role) {
@@ -111,10 +112,24 @@ std::string inductor_line(std::string_view caption, const RealNetworkInputs& net
                          true);
 }
 
+// `v` with `digits` significant digits, trailing zeros dropped, as printf's
+// %g writes it: fixed from 1e-4 to below 10^digits, else with an exponent.
 std::string general_text(double v, int digits) {
-  char buffer[64];
-  const auto r = write_general(buffer, buffer + sizeof buffer, v, digits);
-  return std::string(buffer, r.ptr);
+  char buffer[kMaxFixedText + 1];
+  const double magnitude = std::fabs(v);
+  const int exponent = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+  if (magnitude != 0 && (exponent < kLeastFixedExponent || exponent >= digits)) {
+    const auto r = write_scientific(buffer, buffer + sizeof buffer, v, digits - 1);
+    return std::string(buffer, r.ptr);
+  }
+  const int decimals = std::clamp(digits - 1 - exponent, 0, kMaxFixedDecimals);
+  const auto r = write_fixed(buffer, buffer + sizeof buffer, v, decimals);
+  std::string text(buffer, r.ptr);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }
 
 void append_cell(std::string& out, std::string_view text) {
@@ -154,9 +169,11 @@ PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture) {
     const double x = p.impedance_ohm.imag();
     const double r = p.impedance_ohm.real();
     const double w = p.freq_ghz * (kPi * 2.0);
-    const HarmonicResult value = x > 0 ? HarmonicResult{ReactanceKind::Inductive, x / w}
-                                       : HarmonicResult{ReactanceKind::Capacitive, -kPicofaradNanohenryScale / (x * w)};
-    if (x != 0 && w > 0 && std::isfinite(value.value)) p.value = value;
+    if (x != 0 && w > 0) {
+      const HarmonicResult value = x > 0 ? HarmonicResult{ReactanceKind::Inductive, x / w}
+                                         : HarmonicResult{ReactanceKind::Capacitive, -kPicofaradNanohenryScale / (x * w)};
+      if (std::isfinite(value.value)) p.value = value;
+    }
     if (r > 0 && std::isfinite(std::abs(x) / r)) p.q = std::abs(x) / r;
     info.points.push_back(p);
   }

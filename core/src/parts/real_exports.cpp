@@ -42,12 +42,6 @@ SweepPoint sweep_point(const RealHarmonic& h) {
   return p;
 }
 
-// The admittance of a point as the exports take it.
-Admittance admittance_of(const Immittance& at) {
-  if (at.is_short) return {{}, true};
-  return {{at.conductance_s.value_or(0), at.susceptance_s.value_or(0)}, false};
-}
-
 bool measured(const RealNetworkInputs& net) { return net.measured_inductor || net.measured_capacitor; }
 
 // The description: the real parts in place of the ideal ones' line; the
@@ -95,15 +89,21 @@ void append_branch(std::string& out, const std::vector<Element>& elements, std::
 }
 
 // The series resistance of a part: its Rs or ESR, or its reactance at the
-// frequency over its Q.
+// frequency (only asked for with a Q, which needs the frequency) over its Q.
+template <class Reactance>
 std::optional<double> branch_resistance(const std::optional<double>& given, const std::optional<double>& q,
-                                        double reactance) {
+                                        Reactance reactance) {
   if (given && *given > 0) return given;
-  if (q) return reactance / *q;
+  if (q) return reactance() / *q;
   return std::nullopt;
 }
 
 }  // namespace
+
+Admittance admittance_of(const Immittance& at) noexcept {
+  if (at.is_short) return {{}, true};
+  return {{at.conductance_s.value_or(0), at.susceptance_s.value_or(0)}, false};
+}
 
 RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid) {
   RealSweep out;
@@ -176,7 +176,7 @@ ExportText write_spice_real(const RealNetworkInputs& network) {
       append_element(out, "V1", "p", "n", "DC 0");
     } else {
       std::vector<Element> branch{{"L1", spice_number(in.Lp, kNanoExponent)}};
-      if (const auto r = branch_resistance(lp.rs_ohm, network.quality.inductor, w * in.Lp)) {
+      if (const auto r = branch_resistance(lp.rs_ohm, network.quality.inductor, [&] { return w * in.Lp; })) {
         branch.push_back({"R1", spice_number(*r, kOhmExponent)});
       }
       append_branch(out, branch, "nl");
@@ -188,7 +188,8 @@ ExportText write_spice_real(const RealNetworkInputs& network) {
     std::vector<Element> branch{{"C1", spice_number(in.Cp, kPicoExponent)}};
     const double esl = parasitic_esl_nh(cp, in.Cp);
     if (esl > 0) branch.push_back({"L2", spice_number(esl, kNanoExponent)});
-    if (const auto r = branch_resistance(cp.esr_ohm, network.quality.capacitor, kReactanceScale / (w * in.Cp))) {
+    const auto reactance = [&] { return kReactanceScale / (w * in.Cp); };
+    if (const auto r = branch_resistance(cp.esr_ohm, network.quality.capacitor, reactance)) {
       branch.push_back({"R2", spice_number(*r, kOhmExponent)});
     }
     append_branch(out, branch, "nc");

@@ -31,11 +31,9 @@ inline std::to_chars_result write_with_precision(char* first, char* last, double
 #if defined(__cpp_lib_to_chars)
   return std::to_chars(first, last, value, format, decimals);
 #else
-  const char* conversion = format == std::chars_format::fixed     ? "%.*f"
-                           : format == std::chars_format::general ? "%.*g"
-                                                                  : "%.*e";
+  const bool fixed = format == std::chars_format::fixed;
   char text[kMaxFixedText + 1];
-  const int n = std::snprintf(text, sizeof text, conversion, decimals, value);
+  const int n = std::snprintf(text, sizeof text, fixed ? "%.*f" : "%.*e", decimals, value);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof text || last - first < n) {
     return {last, std::errc::value_too_large};
   }
@@ -54,14 +52,6 @@ inline std::to_chars_result write_with_precision(char* first, char* last, double
 inline std::to_chars_result write_fixed(char* first, char* last, double value,
                                         int decimals) noexcept {
   return detail::write_with_precision(first, last, value, std::chars_format::fixed, decimals);
-}
-
-// Writes the finite `value` with `digits` (1 to kMaxFixedDecimals)
-// significant digits as printf's %g does, in the shorter of fixed and
-// scientific notation without trailing zeros. Returns as write_fixed does.
-inline std::to_chars_result write_general(char* first, char* last, double value,
-                                          int digits) noexcept {
-  return detail::write_with_precision(first, last, value, std::chars_format::general, digits);
 }
 
 // Writes the finite `value` as d.ddde±xx with `decimals` (0 to

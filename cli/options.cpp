@@ -16,6 +16,7 @@
 #include "veltrane/calculate.h"
 #include "veltrane/details.h"
 #include "veltrane/extra_fields.h"
+#include "veltrane/part_fields.h"
 #include "veltrane/sweep.h"
 #include "veltrane/texts.h"
 #include "veltrane/version.h"
@@ -140,11 +141,16 @@ enum class NumberKind {
   self_resonance_ghz,  // an SRF: a bare number in GHz
 };
 
-// A parasitic as a field reads its quantity: finite and 0 or more.
-std::optional<double> read_parasitic(std::string_view text, Quantity quantity) {
-  const ParsedNumber n = parse_number(text, quantity);
-  if (n.status != NumberStatus::ok || !std::isfinite(n.value) || n.value < 0) return std::nullopt;
-  return n.value;
+// The field whose rule a parasitic's option follows: --esl as Cp ESL, --cpar
+// as Lp Cpar, --esr and --rs as a resistance, an SRF as a self-resonance.
+PartField parasitic_field(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::parasitic_nh: return PartField::esl;
+    case NumberKind::parasitic_pf: return PartField::cpar;
+    case NumberKind::self_resonance_ghz: return PartField::cp_srf;
+    default: break;
+  }
+  return PartField::esr;
 }
 
 // Every number an option takes is read here, by the core's reader for its
@@ -157,29 +163,16 @@ std::optional<double> read_option_number(NumberKind kind, std::string_view text)
       const std::optional<double> z0 = read_ohms(text);
       return z0 && is_valid_reference(*z0) ? z0 : std::nullopt;
     }
-    case NumberKind::parasitic_nh: return read_parasitic(text, Quantity::inductance);
-    case NumberKind::parasitic_pf: return read_parasitic(text, Quantity::capacitance);
-    case NumberKind::parasitic_ohm: return read_parasitic(text, Quantity::resistance);
-    case NumberKind::self_resonance_ghz: {
-      const std::optional<double> srf = read_parasitic(text, Quantity::frequency);
-      return srf && *srf > 0 ? srf : std::nullopt;
-    }
+    case NumberKind::parasitic_nh:
+    case NumberKind::parasitic_pf:
+    case NumberKind::parasitic_ohm:
+    case NumberKind::self_resonance_ghz: return read_part_field(parasitic_field(kind), text);
   }
   return std::nullopt;
 }
 
 // What a parasitic's option takes, as its refusal says it.
-std::string_view parasitic_rule(NumberKind kind) {
-  switch (kind) {
-    case NumberKind::parasitic_nh: return "give the inductance in nH, a finite number of 0 or more (0.4, 0.4nH, 400pH)";
-    case NumberKind::parasitic_pf: return "give the capacitance in pF, a finite number of 0 or more (0.07, 70fF)";
-    case NumberKind::parasitic_ohm: return "give the resistance in ohms, a finite number of 0 or more (0.5, 500mΩ)";
-    case NumberKind::self_resonance_ghz:
-      return "give the self-resonant frequency in GHz, a finite number above 0 (2.52, 2520MHz)";
-    default: break;
-  }
-  return {};
-}
+std::string_view parasitic_rule(NumberKind kind) { return part_field_rule(parasitic_field(kind)); }
 
 // A refusal: what the option takes, and the text it was given.
 std::string refusal(std::string_view wanted, std::string_view text) {

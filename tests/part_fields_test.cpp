@@ -142,11 +142,11 @@ Complex closed_form_impedance(double f_ghz) {
   return 1.0 / (1.0 / inductor + 1.0 / capacitor);
 }
 
-TEST(RealSmithChart, TheTraceIsTheRealNetworksOverTheDefaultGrid) {
+TEST(RealSmithChart, TheDetailsTraceIsTheRealNetworksOverTheDefaultGrid) {
   veltrane::RealParts parts;
   parts.parasitics.capacitor.esl_nh = 0.4;
   const veltrane::RealCalculation c = veltrane::run_calculate_real({"1.0", "10", "10"}, parts);
-  const std::optional<veltrane::SmithChartData> data = veltrane::real_smith_chart_data(c);
+  const std::optional<veltrane::SmithChartData> data = veltrane::real_smith_chart_data(c, veltrane::chart_options(c.texts));
   ASSERT_TRUE(data);
   const veltrane::FrequencyGrid grid = veltrane::default_grid(1.0);
   ASSERT_EQ(data->trace.size(), grid.points);
@@ -156,7 +156,9 @@ TEST(RealSmithChart, TheTraceIsTheRealNetworksOverTheDefaultGrid) {
     const Complex gamma = (z - 50.0) / (z + 50.0);
     EXPECT_NEAR(std::abs(data->trace[i] - gamma), 0.0, 1e-9) << f;
   }
-  EXPECT_FALSE(veltrane::real_smith_chart_data(veltrane::run_calculate_real({"x", "10", "10"}, parts)));
+  const veltrane::RealCalculation refused = veltrane::run_calculate_real({"x", "10", "10"}, parts);
+  EXPECT_TRUE(veltrane::render_real_smith_svg(refused).empty());
+  EXPECT_NE(veltrane::render_real_smith_svg(c).find("<svg"), std::string::npos);
 }
 
 veltrane::Calculation calculation_of(std::string f, std::string l, std::string c) {

@@ -114,12 +114,9 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
 std::optional<ChartPicture> real_chart_in_box(ChartKind kind, const RealCalculationDetails& details, int width,
                                               int height);
 
-// The Smith chart of a calculation with real parts: smith_chart_data of
-// analyse_real_calculation (its markers at the real harmonics), its trace
-// the real network's over default_grid(Fo), broken where a measured part's
-// band ends. Empty when the calculation was not evaluated.
-std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation,
-                                                    const ChartOptions& options = {});
+// The Smith chart of a calculation with real parts as SVG
+// (real_smith_chart_data, then render_smith_svg); empty when there is
+// nothing to draw.
 std::string render_real_smith_svg(const RealCalculation& calculation, const ChartOptions& options = {});
 
 // The file of `format` for such details: export_real_file with real parts,

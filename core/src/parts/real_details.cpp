@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
-#include <cmath>
-#include <complex>
-#include <limits>
 #include <utility>
 
 #include "veltrane/chart.h"
@@ -58,31 +55,6 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
   out.shown.analysis = analyse_real_calculation(*out.real);
   out.shown.details = details_texts(*out.shown.analysis);
   return out;
-}
-
-std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation, const ChartOptions& options) {
-  if (!calculation.evaluated) return std::nullopt;
-  std::optional<SmithChartData> data = smith_chart_data(analyse_real_calculation(calculation), options);
-  if (!data) return std::nullopt;
-  const RealNetworkInputs& network = calculation.network_inputs;
-  const FrequencyGrid grid = default_grid(network.inputs.freq);
-  const double z0 = data->z0_ohm;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double step =
-      grid.points > 1 ? std::log(grid.to_ghz / grid.from_ghz) / static_cast<double>(grid.points - 1) : 0.0;
-  data->trace.clear();
-  for (std::size_t i = 0; i < grid.points; ++i) {
-    const double f = grid.from_ghz * std::exp(step * static_cast<double>(i));
-    const RealPoint p = evaluate_real_point(network, f, "A chart point");
-    const Immittance& z = p.harmonic.immittance;
-    if (!p.ok() || !z.resistance_ohm || !z.reactance_ohm) {
-      data->trace.push_back({nan, nan});  // outside a measured part's band: the trace breaks
-      continue;
-    }
-    const std::complex<double> impedance{*z.resistance_ohm, *z.reactance_ohm};
-    data->trace.push_back((impedance - z0) / (impedance + z0));
-  }
-  return data;
 }
 
 std::string render_real_smith_svg(const RealCalculation& calculation, const ChartOptions& options) {

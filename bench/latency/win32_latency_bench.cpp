@@ -113,16 +113,16 @@ bool needs_paint(HWND window) {
 }
 
 // Waits until none of `windows` is left to paint, then until the program's
-// thread is back from its paint in progress.
+// thread is back from its paint in progress. One window is asked at a time,
+// so that the questions (each one a request to the Wine server, which the
+// program's own requests wait behind) stay few.
 bool painted(HWND program_window, const std::vector<HWND>& windows) {
   std::vector<HWND> pending;
   for (HWND w : windows) {
     if (needs_paint(w)) pending.push_back(w);
   }
-  const bool all = wait_for([&] {
-    std::erase_if(pending, [](HWND w) { return !needs_paint(w); });
-    return pending.empty();
-  });
+  bool all = true;
+  for (HWND w : pending) all = all && wait_for([w] { return !needs_paint(w); });
   DWORD_PTR answer = 0;
   return all && SendMessageTimeoutW(program_window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
 }

@@ -43,7 +43,7 @@ struct Control {
 
 using K = ControlKind;
 
-inline constexpr std::array<Control, 25> kControls{{
+inline constexpr auto kControls = std::to_array<Control>({
     {"Lp_txt", K::text_field, 1680, 1200, 735, 405, "3.3", Align::centre, 0, kInputFields[1].caption, Quantity::inductance},
     {"Label1_0", K::label, 4200, 240, 975, 255, kHarmonicCaptions[0], Align::centre, 1, {}, {}},
     {"Label2", K::label, 240, 1200, 1095, 375, kInputFields[1].caption, Align::right, 2, {}, {}},
@@ -72,7 +72,7 @@ inline constexpr std::array<Control, 25> kControls{{
     {"Label5", K::label, 3000, 1080, 1095, 615, kEffectiveValueCaption, Align::right, 22, {}, {}},
     {"Label6", K::label, 3000, 1920, 1095, 375, kTypeCaption, Align::right, 23, {}, {}},
     {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}, {}},
-}};
+});
 
 // The number of controls that are input fields.
 constexpr std::size_t input_control_count() {

@@ -47,7 +47,7 @@ struct InputField {
   std::string_view help;       // what a command line's help says of its text
 };
 
-// The input fields, indexed by their Quantity.
+// The input fields, one per quantity at the most.
 inline constexpr auto kInputFields = std::to_array<InputField>({
     {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "a frequency",
      "1.9, 1.9GHz or 1900MHz", "freq_ghz", "the fundamental frequency in GHz, or 1900MHz"},
@@ -70,10 +70,22 @@ constexpr bool input_fields_complete() noexcept {
 }
 static_assert(input_fields_complete(), "each input field has every column");
 
-// The index in kInputFields of the field holding `quantity`.
+// The index in kInputFields of the field holding `quantity`;
+// kInputFields.size() when no field holds it.
 constexpr std::size_t input_index(Quantity quantity) noexcept {
-  return static_cast<std::size_t>(quantity);
+  std::size_t index = 0;
+  while (index < kInputFields.size() && kInputFields[index].quantity != quantity) ++index;
+  return index;
 }
+
+// Each field's quantity names that field alone.
+constexpr bool one_field_per_quantity() noexcept {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (input_index(kInputFields[i].quantity) != i) return false;
+  }
+  return true;
+}
+static_assert(one_field_per_quantity(), "input_index finds each field by its quantity");
 
 // The texts of the input fields as typed, indexed as kInputFields.
 using InputTexts = std::array<std::string_view, kInputFields.size()>;

@@ -74,15 +74,23 @@ inline constexpr auto kControls = std::to_array<Control>({
     {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}, {}},
 });
 
-// The number of controls that are input fields.
-constexpr std::size_t input_control_count() {
-  std::size_t count = 0;
+// Each of the core's input fields has exactly one text field in the table,
+// and every input control is one of those fields.
+constexpr bool one_control_per_input_field() {
+  std::array<int, kInputFields.size()> controls{};
   for (const Control& c : kControls) {
-    if (c.input) ++count;
+    if (!c.input) continue;
+    if (c.kind != ControlKind::text_field) return false;
+    const std::size_t field = input_index(*c.input);
+    if (field == kInputFields.size()) return false;
+    ++controls[field];
   }
-  return count;
+  for (const int count : controls) {
+    if (count != 1) return false;
+  }
+  return true;
 }
-static_assert(input_control_count() == kInputFields.size(),
+static_assert(one_control_per_input_field(),
               "each of the core's input fields has one field in the table");
 
 // Twips to device-independent pixels (every value in the table is a multiple of 15).

@@ -44,42 +44,10 @@ HBRUSH make_brush(const ChartItem& item, const Rgb& background) {
   return CreateSolidBrush(mixed(item.fill->color, item.fill->opacity, background));
 }
 
-// The fonts of one picture's texts, each made once however many texts use
-// it: making and realising a font costs more than drawing its text.
-class Fonts {
- public:
-  Fonts() = default;
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
-  ~Fonts() {
-    for (const Made& m : made_) DeleteObject(m.font);
-  }
-
-  HFONT get(int height, int angle, bool bold) {
-    for (const Made& m : made_) {
-      if (m.height == height && m.angle == angle && m.bold == bold) return m.font;
-    }
-    HFONT font = CreateFontW(height, 0, angle, angle, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                             FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,
-                             ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, kFontFace);
-    made_.push_back({height, angle, bold, font});
-    return font;
-  }
-
- private:
-  struct Made {
-    int height, angle;
-    bool bold;
-    HFONT font;
-  };
-  std::vector<Made> made_;
-};
-
 struct Painter {
   HDC dc;
   const ChartItem& item;
   const Rgb& background;
-  Fonts& fonts;
 
   void operator()(const ChartLine& l) const {
     MoveToEx(dc, sub(l.from.x), sub(l.from.y), nullptr);
@@ -116,7 +84,10 @@ struct Painter {
   }
   void operator()(const ChartText& t) const {
     const int angle = static_cast<int>(std::lround(t.rotation_deg * kTenthsOfADegree));
-    HGDIOBJ old = SelectObject(dc, fonts.get(-sub(t.size), angle, t.bold));
+    HFONT font = CreateFontW(-sub(t.size), 0, angle, angle, t.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,
+                             ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, kFontFace);
+    HGDIOBJ old = SelectObject(dc, font);
     const UINT align = t.anchor == TextAnchor::middle ? TA_CENTER
                        : t.anchor == TextAnchor::end  ? TA_RIGHT
                                                       : TA_LEFT;
@@ -127,6 +98,7 @@ struct Painter {
     ExtTextOutW(dc, sub(t.at.x), sub(t.at.y), 0, nullptr, text.c_str(),
                 static_cast<UINT>(text.size()), nullptr);
     SelectObject(dc, old);
+    DeleteObject(font);
   }
 };
 
@@ -146,7 +118,6 @@ void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
                         static_cast<FLOAT>(box.left), static_cast<FLOAT>(box.top)};
   SetWorldTransform(dc, &transform);
   SetBkMode(dc, TRANSPARENT);
-  Fonts fonts;  // deleted once the DC no longer holds any of them
   for (const ChartItem& item : picture.items) {
     const int item_state = SaveDC(dc);
     if (item.clipped && picture.clip) {
@@ -157,7 +128,7 @@ void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
     HBRUSH brush = make_brush(item, bg);
     SelectObject(dc, pen);
     SelectObject(dc, brush);
-    std::visit(Painter{dc, item, bg, fonts}, item.shape);
+    std::visit(Painter{dc, item, bg}, item.shape);
     RestoreDC(dc, item_state);
     DeleteObject(pen);  // stock objects ignore it
     DeleteObject(brush);

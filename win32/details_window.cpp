@@ -39,6 +39,10 @@ struct DetailsWindow {
   HFONT font = nullptr;
   std::array<HWND, kCount> controls{};
   std::array<std::optional<ChartPicture>, kCount> charts;
+  // Each chart's picture as its SVG text, to tell a changed picture from the
+  // same one: the same text draws the same picture, and comparing texts keeps
+  // the program file smaller than comparing the pictures' items.
+  std::array<std::string, kCount> chart_texts;
   std::optional<Calculation> calculation;
   CalculationDetails shown;
 };
@@ -91,8 +95,10 @@ void refresh(DetailsWindow& d) {
       EnableWindow(d.controls[i], can_save);
     } else if (c.kind == DetailsKind::chart) {
       std::optional<ChartPicture> chart = chart_of(c, d);
-      if (chart == d.charts[i]) continue;  // the same picture needs no paint
+      std::string text = chart ? write_chart_svg(*chart) : std::string();
+      if (text == d.chart_texts[i]) continue;  // the same picture needs no paint
       d.charts[i] = std::move(chart);
+      d.chart_texts[i] = std::move(text);
       const RECT box = box_of(c, d.dpi);
       InvalidateRect(d.window, &box, FALSE);
     }

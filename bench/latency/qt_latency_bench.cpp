@@ -2,7 +2,7 @@
 // How long the Qt window keeps its user waiting:
 //   first open   from a click on the menu's "Details…" to the details window
 //                painted on the display (its charts included);
-//   tolerance    from a key typed into the details window's tolerance field to
+//   tolerance    from a key typed into the details window's Lp tolerance field to
 //                that window repainted with the new verdicts and charts;
 //   calculate    from a click on Calculate with a changed frequency to both
 //                windows repainted: the ten texts, the details and the charts.
@@ -146,7 +146,7 @@ int run_once(int updates) {
   std::printf("first %.3f\n", open_ms);
   settle(50);
 
-  auto* tolerance = child<QLineEdit>(details, "tol_txt");
+  auto* tolerance = child<QLineEdit>(details, "tollp_txt");
   const std::array<char, 4> digits{'7', '3', '9', '5'};
   std::string line = "tolerance";
   for (int i = 0; i < updates; ++i) {

@@ -4,7 +4,7 @@
 // server, as the window's tests are):
 //   first open   from the system menu's "Details…" command to the details
 //                window painted, its charts included;
-//   tolerance    from a key typed into the details window's tolerance field to
+//   tolerance    from a key typed into the details window's Lp tolerance field to
 //                that window repainted;
 //   calculate    from a click on Calculate with a changed frequency to both
 //                windows repainted.
@@ -245,7 +245,7 @@ bool run_once(const std::wstring& exe, int updates, Figures& figures) {
   Sleep(50);
 
   const std::vector<HWND> details_windows = with_children({details});
-  HWND tolerance = GetDlgItem(details, win32::details_id(form::details_index("tol_txt")));
+  HWND tolerance = GetDlgItem(details, win32::details_id(form::details_index("tollp_txt")));
   const std::array<wchar_t, 4> digits{L'7', L'3', L'9', L'5'};
   for (int i = 0; i < updates; ++i) {
     SendMessageW(tolerance, EM_SETSEL, 0, -1);

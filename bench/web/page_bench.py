@@ -12,7 +12,7 @@ with the cache off and past the service worker (a first visit), over N fresh
 loads; then the same from the worker's cache (a later visit, offline too).
 Latency, over N changes of each kind: from a click on Calculate (a changed
 frequency) to the results and charts painted, and from a key typed into the
-tolerance field to the charts painted. The clock starts at the input event's
+Lp tolerance field to the charts painted. The clock starts at the input event's
 time stamp (when the browser made the event) and stops in a task queued from
 the first animation frame after it, which runs once that frame's style,
 layout and paint are done. Exits 1 when over the size or load budget (never
@@ -62,7 +62,7 @@ WATCH = """(() => {
     element.addEventListener(kind, () => { handled = performance.now(); });
   };
   watch('calc', 'click');
-  watch('tolerance', 'input');
+  watch('tol_lp', 'input');
   return true;
 })()"""
 CENTRE = """(() => {
@@ -79,7 +79,7 @@ def measure_latency(browser, origin, changes):
     browser.evaluate(READY)
     browser.evaluate("""(() => {
       for (const [id, text] of [['freq_txt', '1.9'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'],
-                                ['tolerance', '5']]) document.getElementById(id).value = text;
+                                ['tol_lp', '5']]) document.getElementById(id).value = text;
     })()""")
     browser.evaluate(WATCH)
     calc = browser.evaluate(CENTRE % "calc")
@@ -99,7 +99,7 @@ def measure_latency(browser, origin, changes):
         browser.click(*calc)
         count += 1
         wait_for(count)
-    tolerance = browser.evaluate(CENTRE % "tolerance")
+    tolerance = browser.evaluate(CENTRE % "tol_lp")
     browser.click(*tolerance)
     for i in range(changes):
         browser.press("a", code="KeyA", key_code=65, modifiers=2, commands=["selectAll"])

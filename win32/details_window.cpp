@@ -205,7 +205,11 @@ void paint(DetailsWindow& d) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(d.window, &ps);
   for (std::size_t i = 0; i < kCount; ++i) {
-    if (d.charts[i]) paint_chart(dc, box_of(kDetailsControls[i], d.dpi), *d.charts[i]);
+    // A chart outside the region to paint is not drawn at all: clipping
+    // would keep its pixels, but not the time its drawing takes.
+    const RECT box = box_of(kDetailsControls[i], d.dpi);
+    RECT overlap;
+    if (d.charts[i] && IntersectRect(&overlap, &box, &ps.rcPaint)) paint_chart(dc, box, *d.charts[i]);
   }
   EndPaint(d.window, &ps);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../evaluation/network_model.h"
 #include "../texts/number_chars.h"
 #include "frequency_text.h"
 #include "veltrane/parts.h"
@@ -21,7 +22,7 @@ constexpr double kNano = 1e-9;
 constexpr double kPico = 1e-12;
 constexpr int kDerivedDigits = 3;
 // nH x rad/ns is ohm; pF x rad/ns is mS.
-constexpr double kPicofaradNanohenryScale = 1000;
+constexpr double kPicofaradNanohenryScale = model::kUnitFactor;
 constexpr int kTableDigits = 6;
 constexpr int kQDigits = 4;
 constexpr std::size_t kColumn = 12;
@@ -168,7 +169,7 @@ PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture) {
     p.impedance_ohm = part.impedance_ohm[i];
     const double x = p.impedance_ohm.imag();
     const double r = p.impedance_ohm.real();
-    const double w = p.freq_ghz * (kPi * 2.0);
+    const double w = model::fundamental_omega(p.freq_ghz);
     if (x != 0 && w > 0) {
       const HarmonicResult value = x > 0 ? HarmonicResult{ReactanceKind::Inductive, x / w}
                                          : HarmonicResult{ReactanceKind::Capacitive, -kPicofaradNanohenryScale / (x * w)};

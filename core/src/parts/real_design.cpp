@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../evaluation/network_model.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
 
@@ -14,7 +15,7 @@ namespace veltrane {
 namespace {
 
 // pF x rad/ns is mS: a susceptance in S is w C / 1000.
-constexpr double kPicofaradScale = 1000.0;
+constexpr double kPicofaradScale = model::kUnitFactor;
 constexpr double kAgreement = 1e-6;           // the closed form against the evaluation
 // The real resonance is sought within these ratios of the ideal one, the
 // widest first, narrower where a part's own resonance lies in the way.
@@ -23,7 +24,7 @@ constexpr int kBisections = 200;
 
 bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
 
-double omega(double f_ghz) { return f_ghz * (kPi * 2.0); }
+double omega(double f_ghz) { return model::fundamental_omega(f_ghz); }
 
 // The susceptance (S) at w that makes the target: 0 for a resonance.
 double target_susceptance(const DesignTarget& t, double w) {

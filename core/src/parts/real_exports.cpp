@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../evaluation/network_model.h"
 #include "../exports/description.h"
 #include "../exports/touchstone_text.h"
 #include "veltrane/parts.h"
@@ -21,7 +22,7 @@ constexpr int kNanoExponent = -9;
 constexpr int kPicoExponent = -12;
 constexpr int kOhmExponent = 0;
 // pF x rad/ns is mS: 1/(wC) in ohms is this over w C.
-constexpr double kReactanceScale = 1000.0;
+constexpr double kReactanceScale = model::kUnitFactor;
 constexpr std::string_view kSweepPoint = "A sweep point";
 
 SweepPoint sweep_point(const RealHarmonic& h) {
@@ -157,7 +158,7 @@ ExportText write_spice_real(const RealNetworkInputs& network) {
   const RealPoint at = evaluate_real_point(modelled, network.inputs.freq > 0 ? network.inputs.freq : 1.0, "FREQ");
   if (!at.ok()) return {{}, at.message};
   const NetworkInputs& in = network.inputs;
-  const double w = in.freq * (kPi * 2.0);
+  const double w = model::fundamental_omega(in.freq);
   std::vector<std::string> lines = real_description(network, "between nodes p and n");
   const InductorParasitics& lp = network.parasitics.inductor;
   const CapacitorParasitics& cp = network.parasitics.capacitor;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <istream>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../reading/decimal_to_double.h"
+#include "touchstone_chunks.h"
 #include "veltrane/parts.h"
 
 namespace veltrane {
@@ -25,7 +26,6 @@ constexpr double kDecibelsPerDecade = 20;
 constexpr std::size_t kMaxPorts = 2;
 constexpr std::size_t kNoiseValues = 5;  // frequency, Fmin, |Gopt|, arg Gopt, Rn
 constexpr std::size_t kMaxQuoted = 40;
-constexpr std::size_t kChunkBytes = 1 << 16;  // read from a stream at a time   // characters of a found text a message quotes
 
 enum class Format { MA, DB, RI };
 
@@ -541,17 +541,12 @@ int ports_from_file_name(std::string_view name) noexcept {
   return 0;
 }
 
-// The stream is read in chunks and split into lines where they lie; only a
-// line that spans two chunks is copied.
-TouchstoneReading read_touchstone(std::istream& in, int ports) {
+// The chunks are split into lines where they lie; only a line that spans two
+// chunks is copied.
+TouchstoneReading read_touchstone_chunks(int ports, const std::function<std::string_view()>& next_chunk) {
   Reader reader(ports);
-  std::vector<char> chunk(kChunkBytes);
   std::string spanning;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    std::string_view rest(chunk.data(), static_cast<std::size_t>(got));
+  for (std::string_view rest = next_chunk(); !rest.empty(); rest = next_chunk()) {
     for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
       bool fed = false;
       if (spanning.empty()) {

@@ -40,9 +40,10 @@ class Slotting {
   // never below 0, in `bins` display bins of equal fine buckets.
   Slotting(std::span<const double> sorted_pilot, int bins);
 
+  // One multiply and add, each rounding non-decreasing in x, then clamped.
   std::size_t slot(double x) const noexcept {
-    const double t = std::min(std::max((x - from_) * scale_, -1.0), buckets_);
-    return static_cast<std::size_t>(static_cast<std::int64_t>(t + 1));  // the signed conversion is one instruction
+    const double t = std::min(std::max(x * scale_ + offset_, 0.0), last_);
+    return static_cast<std::size_t>(static_cast<std::int64_t>(t));  // the signed conversion is one instruction
   }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 
@@ -52,6 +53,7 @@ class Slotting {
 
  private:
   double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
+  double offset_ = 1, last_ = 2;  // 1 - from_ scale_, buckets_ + 1
   std::size_t bins_ = 1, per_bin_ = 1;
 };
 

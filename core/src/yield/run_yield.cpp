@@ -35,6 +35,8 @@ constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a th
 // others' work are made up for by the rest.
 constexpr std::int64_t kBlockBoards = 1 << 14;
 constexpr std::size_t kQuantities = 4;  // the values at Fo, 2 Fo, 3 Fo, and Fres
+constexpr std::size_t kSinks = 8;
+static_assert(kMaxYieldSamples <= std::numeric_limits<std::uint32_t>::max(), "a thread's count fits a counter");
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
 // What turns two uniform numbers into a board's parts.
@@ -189,16 +191,25 @@ struct Tally {
   std::array<std::int64_t, kQuantities> count{};  // boards with a value
   std::array<std::int64_t, 3> unresolved{}, in_window{};
   std::array<std::vector<std::int64_t>, kQuantities> slots;
+  // A thread's counts per slot, and beyond the last slot kSinks - 1 more
+  // that share its count: boards without a value (+inf) go to one of the
+  // kSinks by their place in the batch, so that a run of them is no chain
+  // of increments of one count. A thread counts at most kMaxYieldSamples.
+  std::array<std::vector<std::uint32_t>, kQuantities> counters;
   std::array<KeptValues, kQuantities> kept{};  // the values in any of the three runs
 };
 
-// A thread's tally, with room for the values it is expected to keep of
-// `boards`.
+// The merged tally (`boards` 0), or a thread's, with room for the values it
+// is expected to keep of `boards`.
 Tally fresh_tally(const Pilot& pilot, std::int64_t boards = 0) {
   constexpr double kSpare = 1.25;
   Tally t;
   for (std::size_t k = 0; k < kQuantities; ++k) {
-    t.slots[k].assign(pilot.slotting[k].slots(), 0);
+    if (boards == 0) {
+      t.slots[k].assign(pilot.slotting[k].slots(), 0);
+    } else {
+      t.counters[k].assign(pilot.slotting[k].slots() + kSinks - 1, 0);
+    }
     const double expected = pilot.kept_share[k] * static_cast<double>(boards) * kSpare;
     t.kept[k].make_room(static_cast<std::size_t>(expected) + yield::kBatch);
   }
@@ -208,15 +219,16 @@ Tally fresh_tally(const Pilot& pilot, std::int64_t boards = 0) {
 // One pass over a quantity's values: each counted in its slot, and written
 // at the end of the kept ones, which take it when its slot is in a run.
 template <bool keep>
-void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting,
-                    const unsigned char* kept_slot, std::int64_t* slots, KeptValues& kept, std::int64_t& with_value) {
+void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting_of_pilot,
+                    const unsigned char* kept_slot, std::uint32_t* slots, KeptValues& kept, std::int64_t& with_value) {
   if constexpr (keep) kept.make_room(count);
+  const yield::Slotting slotting = slotting_of_pilot;  // its own copy: no store here changes it
   double* out = kept.values.get();
   std::size_t used = kept.used;
   std::int64_t counted = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double x = q[i];
-    const std::size_t s = slotting.slot(x);
+    const std::size_t s = slotting.slot(x) + (i % kSinks) * yield::bit(x == kExcluded);
     ++slots[s];
     counted += x != kExcluded;
     if constexpr (keep) {
@@ -241,7 +253,7 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
   }
   for (std::size_t k = 0; k < kQuantities; ++k) {
     const auto count = keep ? count_quantity<true> : count_quantity<false>;
-    count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.slots[k].data(), t.kept[k],
+    count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.counters[k].data(), t.kept[k],
           t.count[k]);
   }
 }
@@ -388,7 +400,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     if (pilot.sorted[k].empty()) return;
     pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
     std::vector<unsigned char>& kept_slot = pilot.kept_slot[k];
-    kept_slot.assign(pilot.slotting[k].slots(), 0);
+    kept_slot.assign(pilot.slotting[k].slots() + kSinks - 1, 0);  // no sink is in a run
     for (std::size_t s = 0; s < kept_slot.size(); ++s) {
       for (const SlotRun& run : pilot.runs[k]) {
         if (run.holds(s)) kept_slot[s] = 1;
@@ -399,7 +411,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     pilot.kept_share[k] = static_cast<double>(kept) / static_cast<double>(pilot_boards);
   });
   for (std::vector<unsigned char>& kept_slot : pilot.kept_slot) {
-    if (kept_slot.empty()) kept_slot.assign(yield::Slotting().slots(), 0);
+    if (kept_slot.empty()) kept_slot.assign(yield::Slotting().slots() + kSinks - 1, 0);
   }
 
   const auto range = [&](unsigned w) {
@@ -409,17 +421,19 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   const std::int64_t blocks = (samples + kBlockBoards - 1) / kBlockBoards;
   share_jobs(workers, blocks, [&](unsigned w, std::int64_t block) {
     Tally& tally = tallies[w];
-    if (tally.slots[0].empty()) tally = fresh_tally(pilot, bracketed ? samples / workers : 0);
+    if (tally.counters[0].empty()) tally = fresh_tally(pilot, std::max<std::int64_t>(1, bracketed ? samples / workers : 1));
     const std::int64_t begin = block * kBlockBoards;
     const std::int64_t end = std::min(samples, begin + kBlockBoards);
     for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tally); });
   });
   Tally total = fresh_tally(pilot);
   for (const Tally& t : tallies) {
-    if (t.slots[0].empty()) continue;  // a thread that found no block left
+    if (t.counters[0].empty()) continue;  // a thread that found no block left
     for (std::size_t k = 0; k < kQuantities; ++k) {
       total.count[k] += t.count[k];
-      for (std::size_t s = 0; s < total.slots[k].size(); ++s) total.slots[k][s] += t.slots[k][s];
+      const std::size_t slots = total.slots[k].size();
+      for (std::size_t s = 0; s < slots; ++s) total.slots[k][s] += t.counters[k][s];
+      for (std::size_t s = slots; s < t.counters[k].size(); ++s) total.slots[k][slots - 1] += t.counters[k][s];
     }
     for (std::size_t n = 0; n < 3; ++n) {
       total.unresolved[n] += t.unresolved[n];

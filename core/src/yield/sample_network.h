@@ -232,7 +232,8 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
       // evaluate_network refuses whatever the arithmetic.
       fine[p] &= (B != 0) & (value >= 0);
       if constexpr (!std::is_same_v<Ops, LaneArithmetic>) fine[p] &= ops.fine;
-      store(&out.q[n][i], select(cap == nominal, value, splat(kExcluded)));
+      // The masks compared bit by bit: a lane compare of integers is not SSE2.
+      store(&out.q[n][i], select(~(cap ^ nominal), value, splat(kExcluded)));
     }
   }
   // A slot beyond `count` is no board.

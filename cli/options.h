@@ -12,6 +12,7 @@
 #include "veltrane/design.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
+#include "veltrane/yield.h"
 
 namespace veltrane::cli {
 
@@ -33,6 +34,12 @@ struct Options {
   double z0_ohm = kDefaultReferenceOhm;
   std::optional<DesignTarget> design;  // --design: the parts for this target, LP or CP "?"
   ESeries series = ESeries::E24;
+  // --yield and what it takes: boards of the network at FREQ with parts
+  // drawn within the tolerance.
+  std::optional<std::int64_t> yield_samples;
+  YieldDistribution distribution = YieldDistribution::uniform;
+  std::uint64_t seed = kDefaultYieldSeed;
+  std::array<std::optional<YieldWindow>, 3> windows{};  // --window, per harmonic
   std::vector<std::string> texts;  // FREQ LP CP, LP CP (for the sweep and the exports), or none
 
   bool has_frequency() const noexcept { return texts.size() == kInputFields.size(); }

@@ -495,6 +495,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     h.value = percentiles[n];
     h.histogram = histogram(n);
     if (request.windows[n]) h.window = yield::wilson_fraction(total.in_window[n], samples);
+    h.window_given = request.windows[n];
   }
   return result;
 }

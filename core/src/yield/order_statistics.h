@@ -40,10 +40,12 @@ class Slotting {
   // never below 0, in `bins` display bins of equal fine buckets.
   Slotting(std::span<const double> sorted_pilot, int bins);
 
-  // One multiply and add, each rounding non-decreasing in x, then clamped.
+  // One multiply and add, each rounding non-decreasing in x, then clamped:
+  // above in the double (+inf among them), below in the whole number, which
+  // takes no branch.
   std::size_t slot(double x) const noexcept {
-    const double t = std::min(std::max(x * scale_ + offset_, 0.0), last_);
-    return static_cast<std::size_t>(static_cast<std::int64_t>(t));  // the signed conversion is one instruction
+    const auto t = static_cast<std::int64_t>(std::min(x * scale_ + offset_, last_));  // one instruction
+    return static_cast<std::size_t>(t < 0 ? 0 : t);
   }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 

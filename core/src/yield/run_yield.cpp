@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "counter_random.h"
@@ -117,7 +118,15 @@ void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Vi
       parts.Lp[i] = p.Lp;
       parts.Cp[i] = p.Cp;
     }
+    if (count % yield::kLanes != 0) {  // the last pair's other board: a copy of the last
+      parts.Lp[count] = parts.Lp[count - 1];
+      parts.Cp[count] = parts.Cp[count - 1];
+    }
     yield::evaluate_batch<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
+    // Which boards a tame run refused, the checks tell.
+    if constexpr (!std::is_same_v<Ops, yield::CheckedLanes>) {
+      if (!boards.out.all_fine) yield::evaluate_batch<yield::CheckedLanes>(plan.terms, plan.capacitive, parts, count, boards.out);
+    }
     boards.count = count;
     boards.unresolved = {};
     if (!boards.out.all_fine) {

@@ -179,8 +179,9 @@ struct BatchParts {
 
 // Per board the values the statistics take: at Fo, 2 Fo, 3 Fo the effective
 // value where the verdict is the nominal one (else kExcluded), and Fres.
-// `fine` is all bits set where every number is evaluate_network's, none
-// where one of its operations may have been refused.
+// `all_fine` when every number is evaluate_network's; else, by CheckedLanes
+// only, `fine` is all bits set where every number is evaluate_network's,
+// none where one of its operations may have been refused.
 struct BatchOutcome {
   std::array<std::array<double, kBatch>, 4> q{};
   std::array<std::int64_t, kBatch> fine{};
@@ -189,18 +190,20 @@ struct BatchOutcome {
 
 inline constexpr std::size_t kResonance = 3;  // q's quantity that is Fres
 
-// Boards 0 .. count - 1 of `parts`, all positive (the slots up to the next
-// whole pair are evaluated too, and left unread), against the nominal
-// verdicts `capacitive`, by `Ops` (CheckedLanes, or LaneArithmetic for a
-// tame run). In stages over the whole batch, so that the boards' divisions
-// overlap.
+// Boards 0 .. count - 1 of `parts`, all positive (the slot up to the next
+// whole pair holds a copy of the last board), against the nominal verdicts
+// `capacitive`, by `Ops`: CheckedLanes, which tells each board's `fine`, or
+// LaneArithmetic for a tame run, which tells `all_fine` only. In stages over
+// the whole batch, so that the boards' divisions overlap.
 template <class Ops>
 void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
                     std::size_t count, BatchOutcome& out) noexcept {
+  constexpr bool kChecked = !std::is_same_v<Ops, LaneArithmetic>;
   const Lanes w1 = splat(t.w1);
   const Mask run_fine = splat(t.fine ? 1.0 : 0.0) != 0;
   std::array<Lanes, kBatch / kLanes> XL, XC;
   std::array<Mask, kBatch / kLanes> fine;
+  Mask refused = ~run_fine;  // lanes where a board was refused
   for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
     Ops ops;
     ops.keep_if(run_fine);
@@ -209,8 +212,7 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
     XL[p] = model::inductive_reactance(Lp, w1, ops);
     XC[p] = model::capacitive_reactance(Cp, w1, ops);
     store(&out.q[kResonance][i], model::resonance(Lp, Cp, ops));
-    fine[p] = run_fine;
-    if constexpr (!std::is_same_v<Ops, LaneArithmetic>) fine[p] = ops.fine;
+    if constexpr (kChecked) fine[p] = ops.fine;
   }
   for (std::size_t n = 0; n < 3; ++n) {
     const Lanes gn = splat(t.gn[n]);
@@ -218,7 +220,7 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
     const Mask nominal = splat(capacitive[n] ? 1.0 : 0.0) != 0;
     for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
       Ops ops;
-      ops.keep_if(fine[p]);
+      if constexpr (kChecked) ops.keep_if(fine[p]);
       const Lanes Fres = load(&out.q[kResonance][i]);
       const Lanes B = model::susceptance(XC[p], XL[p], n, ops);
       const Lanes R = model::inverse_susceptance(B, ops);
@@ -230,20 +232,23 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
       const Lanes value = ops.div(select(cap, c.dividend, l.dividend), select(cap, c.divisor, l.divisor));
       // A zero Bn, and a negative value (rounding across the resonance),
       // evaluate_network refuses whatever the arithmetic.
-      fine[p] &= (B != 0) & (value >= 0);
-      if constexpr (!std::is_same_v<Ops, LaneArithmetic>) fine[p] &= ops.fine;
+      const Mask kept = (B != 0) & (value >= 0);
+      if constexpr (kChecked) {
+        fine[p] = ops.fine & kept;
+      } else {
+        refused |= ~kept;
+      }
       // The masks compared bit by bit: a lane compare of integers is not SSE2.
       store(&out.q[n][i], select(~(cap ^ nominal), value, splat(kExcluded)));
     }
   }
-  // A slot beyond `count` is no board.
-  if (count % kLanes != 0) fine[count / kLanes][1] = -1;
-  Mask any_doubtful{};
-  for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
-    any_doubtful |= ~fine[p];
-    std::memcpy(&out.fine[i], &fine[p], sizeof fine[p]);
+  if constexpr (kChecked) {
+    for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
+      refused |= ~fine[p];
+      std::memcpy(&out.fine[i], &fine[p], sizeof fine[p]);
+    }
   }
-  out.all_fine = (any_doubtful[0] | any_doubtful[1]) == 0;
+  out.all_fine = (refused[0] | refused[1]) == 0;
 }
 
 }  // namespace veltrane::yield

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "yield_report.h"
 
+#include <new>
 #include <string_view>
 
 #include "report.h"
@@ -80,7 +81,15 @@ std::optional<YieldResult> yield_of(const Options& options, const InputReading& 
   request.samples = *options.yield_samples;
   request.seed = options.seed;
   request.windows = options.windows;
-  return run_yield(request, threads);
+  try {
+    return run_yield(request, threads);
+  } catch (const std::bad_alloc&) {
+    YieldResult refused;
+    refused.failure = YieldFailure::bad_samples;
+    refused.message = "There is not enough memory for the values of " + std::to_string(request.samples) +
+                      " boards; give fewer.";
+    return refused;
+  }
 }
 
 void append_yield_lines(std::string& out, const YieldResult& result) {

@@ -11,7 +11,8 @@
 namespace veltrane::cli {
 
 // The yield that --yield asks for of the network read from the texts; empty
-// without --yield. `threads` 0 is one per hardware thread.
+// without --yield. `threads` 0 is one per hardware thread. Memory that cannot
+// be had comes back as a refusal with its message.
 std::optional<YieldResult> yield_of(const Options& options, const InputReading& reading, unsigned threads = 0);
 
 // Appends the core's yield lines, each ended by a line feed.

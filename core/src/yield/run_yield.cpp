@@ -9,6 +9,9 @@
 #include <utility>
 #include <span>
 #include <string>
+#include <mutex>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -278,39 +281,41 @@ unsigned thread_count(unsigned asked, std::int64_t samples) {
 
 // Runs job(worker, 0) .. job(worker, jobs - 1) on at most `threads` threads,
 // each taking the next job when it has done one; `worker` is the thread's
-// number, below `threads`.
+// number, below `threads`. Where a thread cannot be started, the others do
+// its share; the first exception of a job (std::bad_alloc) stops the rest and
+// is thrown here once every thread has ended.
 template <typename Job>
 void share_jobs(unsigned threads, std::int64_t jobs, const Job& job) {
   std::atomic<std::int64_t> next{0};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
   const auto work = [&](unsigned worker) {
-    for (std::int64_t j = next++; j < jobs; j = next++) job(worker, j);
+    try {
+      for (std::int64_t j = next++; j < jobs; j = next++) job(worker, j);
+    } catch (...) {
+      next = jobs;
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
   };
-  if (threads <= 1) {
-    work(0);
-    return;
-  }
   std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
+  if (threads > 1) {
+    pool.reserve(threads - 1);
+    try {
+      for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      // No more threads to be had: fewer take the jobs.
+    }
+  }
+  work(0);
   for (std::thread& th : pool) th.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Runs job(0) .. job(jobs - 1) on at most `threads` threads.
 template <typename Job>
 void run_jobs(unsigned threads, unsigned jobs, const Job& job) {
-  threads = std::min(threads, jobs);
-  if (threads <= 1) {
-    for (unsigned j = 0; j < jobs; ++j) job(j);
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&, t] {
-      for (unsigned j = t; j < jobs; j += threads) job(j);
-    });
-  }
-  for (std::thread& th : pool) th.join();
+  share_jobs(std::min(threads, jobs), jobs, [&](unsigned, std::int64_t j) { job(static_cast<unsigned>(j)); });
 }
 
 YieldResult refusal(YieldFailure failure, std::string message) {

@@ -36,7 +36,8 @@ YieldPercentiles select_percentiles(std::vector<double>& values);
 class Slotting {
  public:
   Slotting() = default;
-  // The range of the sorted pilot values, widened by an eighth on each side,
+  // The range of the pilot values (sorted, or arranged by arrange_pilot),
+  // widened by an eighth on each side,
   // never below 0, in `bins` display bins of equal fine buckets.
   Slotting(std::span<const double> sorted_pilot, int bins);
 
@@ -66,7 +67,13 @@ struct SlotRun {
   bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
 };
 
-// The runs of the three percentiles from the sorted pilot values.
+// Orders the pilot's values as far as Slotting and runs_of read them: the
+// least first, the largest last, and each value runs_of reads at its rank
+// in the sorted values; a few partial selections in place of a sort.
+void arrange_pilot(std::vector<double>& values);
+
+// The runs of the three percentiles from the pilot values, sorted or
+// arranged by arrange_pilot.
 std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
 
 // The values at the 0-based `ranks` of all values, from their merged slot

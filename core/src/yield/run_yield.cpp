@@ -173,7 +173,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
 
 // What the pilot sets before the full run, per quantity.
 struct Pilot {
-  std::array<std::vector<double>, kQuantities> sorted;
+  std::array<std::vector<double>, kQuantities> sorted;  // as arrange_pilot leaves them
   std::array<yield::Slotting, kQuantities> slotting;
   std::array<std::array<SlotRun, 3>, kQuantities> runs{};
   std::array<std::vector<unsigned char>, kQuantities> kept_slot;  // per slot 1 when in a run
@@ -409,7 +409,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   Pilot pilot;
   pilot.sorted = values_of(plan, 0, pilot_boards);
   run_jobs(workers, kQuantityJobs, [&](unsigned k) {
-    std::sort(pilot.sorted[k].begin(), pilot.sorted[k].end());
+    yield::arrange_pilot(pilot.sorted[k]);
     pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
     if (pilot.sorted[k].empty()) return;
     pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);

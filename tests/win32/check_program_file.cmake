@@ -30,8 +30,6 @@ execute_process(COMMAND ${STRIP} -o ${OUT} ${EXE} RESULT_VARIABLE status)
 file(SIZE ${OUT} size)
 math(EXPR kb "${size} / 1024")
 message(STATUS "Veltrane.exe stripped: ${size} bytes (${kb} KB)")
-# 1152 KB: room for the parts as they are (the measured files' reader, the real
-# network, its charts and files), about 280 KB of the window's 1046 KB.
-if(NOT status EQUAL 0 OR size GREATER 1179648)
-  message(FATAL_ERROR "Veltrane.exe stripped is ${size} bytes, more than 1152 KB")
+if(NOT status EQUAL 0 OR size GREATER 786432)
+  message(FATAL_ERROR "Veltrane.exe stripped is ${size} bytes, more than 768 KB")
 endif()

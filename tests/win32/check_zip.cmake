@@ -27,7 +27,7 @@ if(NOT status EQUAL 0)
 endif()
 file(SIZE ${OUT}/unpacked/Veltrane.exe size)
 message(STATUS "Veltrane.exe in the zip: ${size} bytes")
-if(size GREATER 1179648)  # the stripped program's budget, as check_program_file.cmake
+if(size GREATER 786432)
   message(FATAL_ERROR "the zip's Veltrane.exe is not stripped (${size} bytes)")
 endif()
 file(READ ${OUT}/unpacked/README.txt readme)

@@ -9,7 +9,7 @@
 
 #include "../evaluation/network_model.h"
 #include "frequency_text.h"
-#include "touchstone_chunks.h"
+#include "touchstone_lines.h"
 #include "veltrane/parts.h"
 
 namespace veltrane {

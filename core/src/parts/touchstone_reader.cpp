@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -14,8 +13,9 @@
 #include <vector>
 
 #include "../reading/decimal_to_double.h"
-#include "touchstone_chunks.h"
+#include "touchstone_lines.h"
 #include "veltrane/parts.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
@@ -25,7 +25,7 @@ constexpr double kDegreesToRadians = std::numbers::pi / 180.0;  // a unit, not t
 constexpr double kDecibelsPerDecade = 20;
 constexpr std::size_t kMaxPorts = 2;
 constexpr std::size_t kNoiseValues = 5;  // frequency, Fmin, |Gopt|, arg Gopt, Rn
-constexpr std::size_t kMaxQuoted = 40;
+constexpr std::size_t kMaxQuoted = kQuotedTextBytes;
 
 enum class Format { MA, DB, RI };
 
@@ -541,29 +541,14 @@ int ports_from_file_name(std::string_view name) noexcept {
   return 0;
 }
 
-// The chunks are split into lines where they lie; only a line that spans two
-// chunks is copied.
-TouchstoneReading read_touchstone_chunks(int ports, const std::function<std::string_view()>& next_chunk) {
-  Reader reader(ports);
-  std::string spanning;
-  for (std::string_view rest = next_chunk(); !rest.empty(); rest = next_chunk()) {
-    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-      bool fed = false;
-      if (spanning.empty()) {
-        fed = reader.feed(rest.substr(0, end));
-      } else {
-        spanning.append(rest.substr(0, end));
-        fed = reader.feed(spanning);
-        spanning.clear();
-      }
-      if (!fed) return reader.finish();
-      rest.remove_prefix(end + 1);
-    }
-    spanning.append(rest);
-  }
-  if (!spanning.empty()) reader.feed(spanning);
-  return reader.finish();
-}
+struct TouchstoneLineReader::Lines {
+  Reader reader;
+};
+
+TouchstoneLineReader::TouchstoneLineReader(int ports) : lines_(new Lines{Reader(ports)}) {}
+TouchstoneLineReader::~TouchstoneLineReader() = default;
+bool TouchstoneLineReader::feed(std::string_view line) { return lines_->reader.feed(line); }
+TouchstoneReading TouchstoneLineReader::finish() { return lines_->reader.finish(); }
 
 TouchstoneReading read_touchstone(std::string_view text, int ports) {
   Reader reader(ports);

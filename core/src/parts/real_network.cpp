@@ -143,7 +143,7 @@ bool evaluate_at(const RealNetworkInputs& net, int n, std::string_view what, Rea
   const NetworkInputs& in = net.inputs;
   h.n = n;
   h.freq_ghz = in.freq * n;
-  const double w = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
+  const double w = in.freq * (kPi * (2.0 * n));
   std::optional<Branch> l;
   std::optional<Branch> c;
   if (net.measured_inductor) {

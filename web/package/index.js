@@ -16,22 +16,40 @@
 // Nothing Node's own is imported unless the .wasm lies on the disk.
 import createVeltrane from './veltrane.js';
 
-async function wasmBytes(url) {
+// The module's instance: compiled while it downloads where the browser can,
+// else from its bytes; from the disk when it lies there (Node).
+async function instantiate(url, imports) {
   if (url.protocol === 'file:') {
     const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:fs/promises');
-    return readFile(url);
+    return WebAssembly.instantiate(await readFile(url), imports);
   }
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  return new Uint8Array(await response.arrayBuffer());
+  if (WebAssembly.instantiateStreaming) {
+    try {
+      return await WebAssembly.instantiateStreaming(fetch(url, { credentials: 'same-origin' }), imports);
+    } catch {
+      // Served as another type than application/wasm, or not at all: the
+      // bytes say which.
+    }
+  }
+  const bytes = await fetch(url, { credentials: 'same-origin' });
+  if (!bytes.ok) throw new Error(`${url}: ${bytes.status} ${bytes.statusText}`);
+  return WebAssembly.instantiate(await bytes.arrayBuffer(), imports);
+}
+
+function load(url) {
+  return new Promise((resolve, reject) => {
+    createVeltrane({
+      instantiateWasm(imports, receive) {
+        instantiate(url, imports).then(({ instance, module }) => receive(instance, module), reject);
+        return {};
+      },
+    }).then(resolve, reject);
+  });
 }
 
 /** The WebAssembly module itself, with the page's lower-level functions. */
-export const binding = await createVeltrane({
-  wasmBinary: await wasmBytes(new URL('./veltrane.wasm', import.meta.url)),
-});
+export const binding = await load(new URL('./veltrane.wasm', import.meta.url));
 
-/** The ten output texts in display order, named after the window's fields. */
 export const TEXT_NAMES = Object.freeze([...binding.displayOrder()]);
 
 /** The input fields by their index, as InputError.field gives it. */

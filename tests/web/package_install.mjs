@@ -3,7 +3,7 @@
 // user would, and runs package.test.mjs there against the installed package:
 //   node package_install.mjs build/web/veltrane-1.0.0.tgz [NPM]
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +20,35 @@ function run(command, args) {
   }
 }
 
+// The indented blocks of the README's section on JavaScript, each as its text.
+function readmeBlocks() {
+  const readme = readFileSync(join(here, '../../README.md'), 'utf8');
+  const section = readme.slice(readme.indexOf('## From JavaScript'));
+  const lines = section.slice(0, section.indexOf('\n## ', 1)).split('\n');
+  const blocks = [];
+  let block = null;
+  lines.forEach((line, i) => {
+    const inside = line.startsWith('    ') || (line === '' && block && lines[i + 1]?.startsWith('    '));
+    if (inside && !block) blocks.push(block = []);
+    if (inside) block.push(line.slice(4));
+    else block = null;
+  });
+  return blocks.map((lines) => `${lines.join('\n')}\n`);
+}
+
+// The README's example, run as it says, prints what it says.
+function checkReadmeExample() {
+  const blocks = readmeBlocks();
+  const example = blocks.findIndex((block) => block.includes("from 'veltrane'"));
+  if (example < 0) throw new Error('README.md: no example in the section on JavaScript');
+  writeFileSync(join(project, 'example.mjs'), blocks[example]);
+  const done = spawnSync(process.execPath, ['example.mjs'], { cwd: project, encoding: 'utf8' });
+  if (done.status !== 0 || done.stdout !== blocks[example + 1]) {
+    throw new Error(`README.md's example printed\n${done.stdout}${done.stderr}\nnot\n${blocks[example + 1]}`);
+  }
+  console.log('ok - the README\'s example prints what it says');
+}
+
 try {
   writeFileSync(join(project, 'package.json'), '{ "name": "probe", "private": true }\n');
   run(npm, ['install', '--offline', '--no-audit', '--no-fund', '--cache', join(project, '.npm-cache'),
@@ -28,6 +57,7 @@ try {
   process.env.VELTRANE_PACKAGE_ROWS = join(here, 'package_rows.json');
   process.env.VELTRANE_SOURCE_DIR = resolve(here, '../..');
   run(process.execPath, ['--test', 'package.test.mjs']);
+  checkReadmeExample();
 } finally {
   rmSync(project, { recursive: true, force: true });
 }

@@ -21,6 +21,11 @@ if [[ "$mode" == test ]]; then
              ngspice gnucap gnucap-default-plugins0 python3-scikit-rf
              python3-dev pybind11-dev python3-pybind11 python3-numpy)
 fi
+# npm packs the npm package of the web build. NodeSource's nodejs brings it
+# (and conflicts with Debian's npm), Debian's nodejs comes without it.
+if [[ "$mode" == web || "$mode" == test ]] && ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,7 +20,9 @@ import createVeltrane from './veltrane.js';
 // else from its bytes; from the disk when it lies there (Node).
 async function instantiate(url, imports) {
   if (url.protocol === 'file:') {
-    const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:fs/promises');
+    // Named by a variable, so that a bundler for the browser leaves it be.
+    const files = 'node:fs/promises';
+    const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ files);
     return WebAssembly.instantiate(await readFile(url), imports);
   }
   if (WebAssembly.instantiateStreaming) {

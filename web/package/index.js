@@ -113,7 +113,7 @@ function extras({ ql, qc, tolerance } = {}) {
 }
 
 function points(value) {
-  if (typeof value !== 'number' || !Number.isInteger(value) || value < 0) {
+  if (!Number.isSafeInteger(value) || value < 0) {
     throw new RangeError('points: give a whole number of points');
   }
   return value;

@@ -17,6 +17,8 @@
 namespace veltrane::cli {
 namespace {
 
+constexpr std::string_view kGridTogether = "sweep: give start, stop and points together, or none of them";
+
 Reply refused(Refusal refusal, std::string message, int field = -1) {
   return {std::move(message), refusal, field};
 }
@@ -66,22 +68,19 @@ std::optional<Reply> read_tolerance(const Extras& extras, std::optional<Toleranc
 std::optional<Reply> read_grid(const GridTexts& given, std::optional<FrequencyGrid>& grid) {
   if (!given.start && !given.stop && !given.points) return std::nullopt;
   if (!given.start || !given.stop || !given.points) {
-    return refused(Refusal::option, "sweep: give start, stop and points together, or none of them");
+    return refused(Refusal::option, std::string(kGridTogether));
   }
   const std::string text = *given.start + ":" + *given.stop + ":" + std::to_string(*given.points);
   if (given.start->find(':') == std::string::npos && given.stop->find(':') == std::string::npos) {
     grid = read_frequency_grid(text);
   }
   if (grid) return std::nullopt;
-  return option_refused("sweep",
-                        "give frequencies with 0 < start < stop (1.9, 1.9GHz, 900MHz) and 2 to " +
-                            std::to_string(kMaxSweepPoints) + " points, or start = stop and 1 point",
-                        text);
+  return option_refused("sweep", "give " + frequency_grid_rule("start", "stop"), text);
 }
 
 std::optional<Reply> check_reference(double z0_ohm) {
   if (is_valid_reference(z0_ohm)) return std::nullopt;
-  return refused(Refusal::option, "z0: give the reference impedance in ohms, a finite number above 0");
+  return refused(Refusal::option, "z0: " + std::string(kReferenceRule));
 }
 
 std::optional<Reply> read_fields(const InputTexts& texts, InputReading& reading) {
@@ -160,7 +159,7 @@ SweepReply sweep(std::string_view lp, std::string_view cp, const GridTexts& give
   if (auto r = read_quality(extras, quality)) return {*r, {}, {}};
   if (auto r = read_grid(given, grid)) return {*r, {}, {}};
   if (!grid) {
-    return {refused(Refusal::option, "sweep: give start, stop and points together, or none of them"), {}, {}};
+    return {refused(Refusal::option, std::string(kGridTogether)), {}, {}};
   }
   if (auto r = read_fields(InputTexts{"", lp, cp}, reading)) return {*r, {}, {}};
   SweepReply out;
@@ -175,7 +174,7 @@ Reply design_json(const std::string& target_text, const InputTexts& texts, const
   const TargetReading target = read_target(target_text);
   if (!target.ok()) return refused(Refusal::option, "target: " + target.message);
   const std::optional<ESeries> series = read_series(series_text);
-  if (!series) return option_refused("series", "give E6, E12, E24, E48, E96 or E192", series_text);
+  if (!series) return option_refused("series", kSeriesRule, series_text);
   std::optional<Tolerance> tolerance;
   if (auto r = read_tolerance(extras, tolerance)) return *r;
   const DesignResult result = design_from_texts(target.target, texts, *series, tolerance);

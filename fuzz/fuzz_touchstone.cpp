@@ -4,6 +4,7 @@
 // message and a line within the file; a file read has ascending, finite
 // frequencies and finite values, reads the same from a stream, and the parts
 // made of it are finite wherever they are asked for inside their band.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -53,7 +54,8 @@ void check_part(const MeasuredPart& part) {
   const double lo = part.freq_ghz.front();
   const double hi = part.freq_ghz.back();
   for (const double t : {0.0, 0.25, 0.5, 1.0}) {
-    const ImpedanceAt z = impedance_at(part, lo + (hi - lo) * t, "Fo");
+    // lo + (hi - lo) may round above hi: the band's own ends are inside it.
+    const ImpedanceAt z = impedance_at(part, std::min(hi, lo + (hi - lo) * t), "Fo");
     if (!z.ok()) fail("a frequency inside the band refused");
     if (!finite(z.impedance_ohm)) fail("impedance not finite");
   }

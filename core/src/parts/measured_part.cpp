@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "../evaluation/network_model.h"
 #include "frequency_text.h"
 #include "veltrane/parts.h"
 
@@ -151,7 +152,7 @@ ImpedanceAt impedance_at(const MeasuredPart& part, double f_ghz, std::string_vie
 std::optional<NominalValue> nominal_value(const MeasuredPart& part) noexcept {
   if (part.freq_ghz.empty() || part.impedance_ohm.empty()) return std::nullopt;
   const double x = part.impedance_ohm.front().imag();
-  const double w = part.freq_ghz.front() * (kPi * 2.0);
+  const double w = model::fundamental_omega(part.freq_ghz.front());
   if (x == 0 || !(w > 0)) return std::nullopt;
   NominalValue v;
   v.at_ghz = part.freq_ghz.front();

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "../evaluation/network_model.h"
 #include "frequency_text.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
@@ -17,9 +17,7 @@ namespace {
 using Complex = std::complex<double>;
 
 // nH x rad/ns is ohm; pF x rad/ns is mS.
-constexpr double kPicofaradNanohenryScale = 1000;
-// Radians to degrees is a unit conversion, not part of the network model.
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kPicofaradNanohenryScale = model::kUnitFactor;
 
 bool finite(double v) { return std::isfinite(v); }
 bool finite(Complex z) { return finite(z.real()) && finite(z.imag()); }
@@ -104,7 +102,7 @@ Branch inductor_branch(const RealNetworkInputs& net, double w) {
   if (net.quality.inductor) rs = xl / *net.quality.inductor;
   double cpar = p.cpar_pf.value_or(0);
   if (p.srf_ghz) {
-    const double ws = *p.srf_ghz * (kPi * 2.0);
+    const double ws = model::fundamental_omega(*p.srf_ghz);
     cpar = kPicofaradNanohenryScale / (ws * ws * lp);
   }
   Branch b;
@@ -122,7 +120,7 @@ Branch capacitor_branch(const RealNetworkInputs& net, double w) {
   if (net.quality.capacitor) esr = xc / *net.quality.capacitor;
   double esl = p.esl_nh.value_or(0);
   if (p.srf_ghz) {
-    const double ws = *p.srf_ghz * (kPi * 2.0);
+    const double ws = model::fundamental_omega(*p.srf_ghz);
     esl = kPicofaradNanohenryScale / (ws * ws * cp);
   }
   Branch b;
@@ -192,7 +190,7 @@ RealNetworkResult evaluate_real_network(const RealNetworkInputs& net) {
     RealHarmonic& h = out.harmonics[static_cast<std::size_t>(n - 1)];
     h.n = n;
     h.freq_ghz = in.freq * n;
-    const double w = in.freq * (kPi * (2.0 * n));
+    const double w = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
     std::optional<Branch> l;
     std::optional<Branch> c;
     if (net.measured_inductor) {

@@ -52,6 +52,7 @@ function load(url) {
 /** The WebAssembly module itself, with the page's lower-level functions. */
 export const binding = await load(new URL('./veltrane.wasm', import.meta.url));
 
+/** The ten output texts in display order, named after the window's fields. */
 export const TEXT_NAMES = Object.freeze([...binding.displayOrder()]);
 
 /** The input fields by their index, as InputError.field gives it. */
@@ -126,7 +127,7 @@ function grid({ start, stop, points: count } = {}) {
 }
 
 function reference(z0) {
-  if (typeof z0 !== 'number') throw new TypeError('z0: give the reference impedance in ohms, a number');
+  if (typeof z0 !== 'number') throw new TypeError(`z0: give a number of ohms, not ${typeof z0}`);
   return z0;
 }
 

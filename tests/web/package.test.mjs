@@ -93,6 +93,8 @@ test('options veltrane-calc refuses are refused with its words', () => {
   const cases = [
     [{ ql: 0 }, /^ql: give the quality factor, a finite number above 0, not '0'$/],
     [{ qc: 'high' }, /^qc: give the quality factor/],
+    // A number is quoted as the text it was read as: C++'s shortest form, as Python's.
+    [{ ql: -1e-7 }, /^ql: give the quality factor, a finite number above 0, not '-1e-07'$/],
     [{ tolerance: 100 }, /^tolerance: give a percentage from 0 to below 100, not '100'$/],
     [{ tolerance: [1, 2, 3] }, /^tolerance: give PCT, or \[LPCT, CPCT\]$/],
   ];

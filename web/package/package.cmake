@@ -22,7 +22,8 @@ add_custom_command(
   OUTPUT ${VELTRANE_NPM_TARBALL}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELTRANE_SITE_DIR}/veltrane.js
           ${VELTRANE_SITE_DIR}/veltrane.wasm ${VELTRANE_NPM_DIR}
-  COMMAND ${VELTRANE_NPM} pack --offline --pack-destination ${PROJECT_BINARY_DIR}
+  COMMAND ${VELTRANE_NPM} pack --offline --cache ${PROJECT_BINARY_DIR}/npm-cache
+          --pack-destination ${PROJECT_BINARY_DIR}
   WORKING_DIRECTORY ${VELTRANE_NPM_DIR}
   DEPENDS ${package_files} veltrane_web ${package_source}/package.json.in
   COMMENT "Packing the npm package veltrane-${VELTRANE_NPM_VERSION}.tgz" VERBATIM)

@@ -233,8 +233,9 @@ test('a QL, QC or tolerance that cannot be read refuses the calculation, never l
 });
 
 test('a QL with a decimal comma is read as a field reads it', () => {
-  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '4,5', '']);
-  const point = veltrane.calculate(['1.9', '3.3', '2.2', '4.5', '']);
+  // After the inputs: the Lp and Cp tolerances, then QL and QC.
+  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4,5', '']);
+  const point = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4.5', '']);
   const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);
   assert.deepEqual(comma, point);
   assert.notEqual(comma.eff_txt, lossless.eff_txt);

@@ -194,7 +194,7 @@ constexpr std::array<DetailsControl, 1> details_save(std::string_view name, std:
 constexpr std::array<DetailsControl, 2> details_input(std::string_view label_name, std::size_t row,
                                                       std::size_t column, ExtraField which,
                                                       std::string_view initial) {
-  const ExtraControl& c = extra_control(which);
+  const ExtraFieldControl& c = extra_control(which);
   return {{
       {label_name, DK::label, dl::kPairLabelLeft[column], dl::kRowTop[row] + dl::kLabelDrop,
        dl::kPairLabelWidth, dl::kRowHeight, c.label, Align::right, {}},

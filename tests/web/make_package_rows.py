@@ -39,6 +39,11 @@ CALCULATE = [
     ("refused: capacitance not understood", ["1.9", "3.3", "2.2 pF pF"], {}, []),
     ("refused: grouped digits", ["1,900MHz", "3.3", "2.2"], {}, []),
     ("refused: part with losses", ["1.9", "3.3 apples", "2.2"], {"ql": 40}, ["--ql", "40"]),
+    # Bytes as veltrane-calc reads its arguments: {"bytes": [...]} is a Uint8Array.
+    ("refused: a byte that is not UTF-8", ["1.9", {"bytes": list(b"3.3\xb5H")}, "2.2"], {}, []),
+    ("refused: a lone surrogate's bytes", ["1.9", {"bytes": list("3.3\ud800x".encode("utf-8", "surrogatepass"))},
+                                            "2.2"], {}, []),
+    ("bytes that are UTF-8", [{"bytes": list(b"1.9")}, {"bytes": list("3.3 \u00b5H".encode())}, "2.2"], {}, []),
 ]
 
 # name, [lp, cp, start, stop, points], options, veltrane-calc's options after --sweep
@@ -87,6 +92,8 @@ def run(calc, *args):
 
 def text(value):
     """The text the package gives the reader for a value of these rows."""
+    if isinstance(value, dict):
+        return bytes(value["bytes"])
     return value if isinstance(value, str) else repr(value)
 
 

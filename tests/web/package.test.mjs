@@ -47,9 +47,12 @@ function assertSameResult(result, line) {
   for (const [member, name] of Object.entries(members)) assert.deepEqual(result[member], data[name] ?? null, member);
 }
 
+// A row's value: {"bytes": [...]} stands for a Uint8Array.
+const value = (v) => (v !== null && typeof v === 'object' ? Uint8Array.from(v.bytes) : v);
+
 for (const row of rows.calculate) {
   test(`calculate: ${row.name}`, () => {
-    const call = () => veltrane.calculate(...row.args, row.options);
+    const call = () => veltrane.calculate(...row.args.map(value), row.options);
     const data = JSON.parse(row.line);
     const unread = ['freq_ghz', 'lp_nh', 'cp_pf'].findIndex((k) => data.inputs[k] === null);
     if (unread >= 0 && row.status === 1) {
@@ -69,6 +72,15 @@ for (const row of rows.calculate) {
     assert.equal(row.status, data.error === null ? 0 : 1);
   });
 }
+
+test('a text with a lone surrogate is read as its bytes, the surrogate named, nothing after it lost', () => {
+  const bytes = rows.calculate.find((row) => row.name === "refused: a lone surrogate's bytes");
+  assert.throws(() => veltrane.calculate('1.9', '3.3\uD800x', '2.2'), (error) => {
+    assert.equal(error.result.json, bytes.line);
+    assert.match(error.message, /byte 0xED is not UTF-8/);
+    return true;
+  });
+});
 
 test('a result prints as the table veltrane-calc prints', () => {
   const shown = String(veltrane.calculate('1.9', '3.3', '2.2'));

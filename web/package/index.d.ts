@@ -2,8 +2,11 @@
 // Harmonics and effective values of a parallel LC network: the texts, the
 // numbers and the files veltrane-calc writes, to the byte.
 
-/** A text read exactly as the window's field reads it, or a number in GHz, nH or pF. */
-export type Value = string | number | bigint;
+/**
+ * A text read exactly as the window's field reads it (or its bytes, as
+ * veltrane-calc reads its arguments), or a number in GHz, nH or pF.
+ */
+export type Value = string | Uint8Array | number | bigint;
 
 /** PCT for both parts, or [LPCT, CPCT] with null for an exact part. */
 export type Tolerance = Value | [Value | null, Value | null];

@@ -82,10 +82,29 @@ export class ExportError extends RangeError {
   }
 }
 
-// The text a field is given for `value`: a text as it is, a number as its
-// shortest round-trip digits.
+// A text with a lone surrogate, which is no Unicode, as the bytes Python's
+// "surrogatepass" writes for it: the reader names the byte it cannot read,
+// and nothing around it is lost.
+function surrogatesKept(text) {
+  const bytes = [];
+  for (let i = 0; i < text.length; ++i) {
+    const c = text.codePointAt(i);
+    if (c > 0xffff) ++i;
+    if (c < 0x80) bytes.push(c);
+    else if (c < 0x800) bytes.push(0xc0 | (c >> 6), 0x80 | (c & 0x3f));
+    else if (c < 0x10000) bytes.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 0x3f), 0x80 | (c & 0x3f));
+    else bytes.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 0x3f), 0x80 | ((c >> 6) & 0x3f), 0x80 | (c & 0x3f));
+  }
+  return Uint8Array.from(bytes);
+}
+
+const kLoneSurrogate = /[\uD800-\uDFFF]/u;
+
+// The text a field is given for `value`: a text as it is (bytes as they
+// are), a number as its shortest round-trip digits.
 function text(value, name) {
-  if (typeof value === 'string') return value;
+  if (typeof value === 'string') return kLoneSurrogate.test(value) ? surrogatesKept(value) : value;
+  if (value instanceof Uint8Array) return value;
   if (typeof value === 'bigint') return String(value);
   if (typeof value !== 'number') {
     throw new TypeError(`${name}: give a text or a number, not ${value === null ? 'null' : typeof value}`);

@@ -233,7 +233,6 @@ test('a QL, QC or tolerance that cannot be read refuses the calculation, never l
 });
 
 test('a QL with a decimal comma is read as a field reads it', () => {
-  // After the inputs: the Lp and Cp tolerances, then QL and QC.
   const comma = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4,5', '']);
   const point = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4.5', '']);
   const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Installs the npm package's tarball into an empty project, offline, as a
 // user would, and runs package.test.mjs there against the installed package:
-//   node package_install.mjs build/web/veltrane-1.0.0.tgz [NPM]
+//   node package_install.mjs build/web/veltrane-1.0.0.tgz [NPM] [TSC]
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 const here = dirname(fileURLToPath(import.meta.url));
 const tarball = resolve(process.argv[2]);
 const npm = process.argv[3] ?? 'npm';
+const tsc = process.argv[4] ?? 'tsc';
 const project = mkdtempSync(join(tmpdir(), 'veltrane-npm-'));
 
 function run(command, args) {
@@ -49,6 +50,14 @@ function checkReadmeExample() {
   console.log('ok - the README\'s example prints what it says');
 }
 
+// The declarations compile for a TypeScript user and refuse what they should.
+function checkDeclarations() {
+  copyFileSync(join(here, 'package_types.mts'), join(project, 'package_types.mts'));
+  run(tsc, ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext',
+            '--target', 'es2022', 'package_types.mts']);
+  console.log('ok - the declarations compile under --strict and refuse what they should');
+}
+
 try {
   writeFileSync(join(project, 'package.json'), '{ "name": "probe", "private": true }\n');
   run(npm, ['install', '--offline', '--no-audit', '--no-fund', '--cache', join(project, '.npm-cache'),
@@ -58,6 +67,7 @@ try {
   process.env.VELTRANE_SOURCE_DIR = resolve(here, '../..');
   run(process.execPath, ['--test', 'package.test.mjs']);
   checkReadmeExample();
+  checkDeclarations();
 } finally {
   rmSync(project, { recursive: true, force: true });
 }

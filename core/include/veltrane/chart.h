@@ -31,6 +31,7 @@ struct Rgb {
 
 struct Point {
   double x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // What an item shows; a painter may style by role, a reader of the picture
@@ -62,26 +63,31 @@ enum class TextAnchor { start, middle, end };
 struct Fill {
   Rgb color;
   double opacity = 1;  // 0 transparent to 1 opaque
+  friend bool operator==(const Fill&, const Fill&) = default;
 };
 
 struct Stroke {
   Rgb color;
   double width = 1;
   std::vector<double> dashes;  // dash and gap lengths; empty for a solid line
+  friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
 struct ChartLine {
   Point from, to;
+  friend bool operator==(const ChartLine&, const ChartLine&) = default;
 };
 
 struct ChartRect {
   double x = 0, y = 0, width = 0, height = 0;  // width and height never negative
   double corner_radius = 0;
+  friend bool operator==(const ChartRect&, const ChartRect&) = default;
 };
 
 struct ChartCircle {
   Point center;
   double radius = 0;
+  friend bool operator==(const ChartCircle&, const ChartCircle&) = default;
 };
 
 // A part of a circle from start_deg through sweep_deg more, both measured
@@ -91,11 +97,13 @@ struct ChartArc {
   double radius = 0;
   double start_deg = 0;
   double sweep_deg = 0;
+  friend bool operator==(const ChartArc&, const ChartArc&) = default;
 };
 
 // Polylines drawn as one stroke; the pen lifts between runs.
 struct ChartPath {
   std::vector<std::vector<Point>> runs;
+  friend bool operator==(const ChartPath&, const ChartPath&) = default;
 };
 
 struct ChartText {
@@ -105,6 +113,7 @@ struct ChartText {
   bool bold = false;
   TextAnchor anchor = TextAnchor::start;
   double rotation_deg = 0;  // counter-clockwise about `at`
+  friend bool operator==(const ChartText&, const ChartText&) = default;
 };
 
 using ChartShape = std::variant<ChartLine, ChartRect, ChartCircle, ChartArc, ChartPath, ChartText>;
@@ -115,6 +124,7 @@ struct ChartItem {
   std::optional<Fill> fill;  // a text's colour; none for an outline
   std::optional<Stroke> stroke;
   bool clipped = false;  // drawn only inside the picture's clip rectangle
+  friend bool operator==(const ChartItem&, const ChartItem&) = default;
 };
 
 struct ChartPicture {
@@ -125,6 +135,7 @@ struct ChartPicture {
   double font_size = 11;                  // the texts' base size, px; sans-serif
   std::optional<ChartRect> clip;          // where clipped items may draw
   std::vector<ChartItem> items;           // in paint order
+  friend bool operator==(const ChartPicture&, const ChartPicture&) = default;
 };
 
 // The picture as a self-contained SVG 1.1 document (UTF-8, no scripts, no

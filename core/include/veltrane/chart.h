@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "veltrane/analysis.h"
+#include "veltrane/parts.h"
 #include "veltrane/calculate.h"
 #include "veltrane/losses.h"
 
@@ -56,6 +57,8 @@ enum class ChartRole {
   marker,           // a marker's dot
   rim,              // the unit circle of a Smith chart
   frame,            // the border of the plot
+  self_resonance,        // a part's own resonance (real parts)
+  self_resonance_label,  // its label ("Cp SRF 2.52 GHz")
 };
 
 enum class TextAnchor { start, middle, end };
@@ -176,6 +179,16 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& analys
 // an empty text when there is nothing to draw.
 std::string render_chart_svg(const NetworkAnalysis& analysis, const ChartOptions& options = {});
 
+// The reactance chart of a calculation with real parts: the curve of the
+// real network (within a measured part's band), its regions shaded by the
+// sign of its susceptance wherever it turns, the markers at the real
+// harmonics, the resonance of the ideal parts, and each part's own resonance
+// marked ("Cp SRF 2.52 GHz"). With ideal parts it is layout_reactance_chart
+// of the calculation's analysis. Empty when nothing was evaluated.
+std::optional<ChartPicture> layout_real_reactance_chart(const RealCalculation& calculation,
+                                                        const ChartOptions& options = {});
+std::string render_real_chart_svg(const RealCalculation& calculation, const ChartOptions& options = {});
+
 // ---------------------------------------------------------------------------
 // The Smith chart.
 
@@ -225,6 +238,15 @@ struct SmithSweep {
 std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& analysis, const ChartOptions& options,
                                                double z0_ohm = 50, const SmithSweep& sweep = {},
                                                const QualityFactors& quality = {});
+
+// The Smith chart data of a calculation with real parts: Γ of the real
+// network over the sweep (within a measured part's band), the markers at the
+// real harmonics and at the resonance of the ideal parts (left out where a
+// measured part has no data there). With ideal parts it is smith_chart_data
+// of the calculation's analysis. Empty as there, or when nothing was
+// evaluated.
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation, const ChartOptions& options,
+                                                    double z0_ohm = 50, const SmithSweep& sweep = {});
 
 // The Smith chart as SVG: write_chart_svg of layout_smith_chart.
 std::string render_smith_svg(const SmithChartData& data);

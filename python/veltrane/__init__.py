@@ -201,8 +201,13 @@ class Result:
 
         The same frequencies and S11 as ``touchstone(..., ports=1, z0=z0)``
         writes (from Fo/10 to 30 Fo unless start, stop and points are given).
-        Needs scikit-rf (Debian: ``apt install python3-scikit-rf``).
+        Needs scikit-rf (Debian: ``apt install python3-scikit-rf``). Refused
+        (ValueError) for a result with parasitics, a measured part or z0: its
+        network is not exported from Python.
         """
+        if self._request.get("real"):
+            raise ValueError("to_skrf: the network with parasitics, a measured part or z0 "
+                             "is not exported from Python; use veltrane-calc --touchstone")
         import numpy
 
         try:
@@ -215,9 +220,6 @@ class Result:
             raise ImportError("to_skrf needs scikit-rf: install python3-scikit-rf "
                               "(apt install python3-scikit-rf)") from error
         r = self._request
-        if r.get("real"):
-            raise ValueError("to_skrf: the network with parasitics, a measured part or z0 "
-                             "is not exported from Python; use veltrane-calc --touchstone")
         text = touchstone(r["freq"], r["lp"], r["cp"], ports=1, z0=z0, start=start, stop=stop,
                           points=points, ql=r["ql"], qc=r["qc"])
         freq_ghz, s11 = _read_one_port(text)
@@ -365,8 +367,7 @@ def part_info(path: Path, *, fixture: str = "series") -> Dict[str, Any]:
 
 def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, tolerance: Any,
                 distribution: str = "uniform", seed: Optional[Union[int, str]] = None,
-                windows: Optional[Union[str, Iterable[str]]] = None, ql: Optional[Value] = None,
-                qc: Optional[Value] = None) -> Dict[str, Any]:
+                windows: Optional[Union[str, Iterable[str]]] = None) -> Dict[str, Any]:
     """The yield of ``samples`` boards: veltrane-calc --yield's "yield" member of --json, as a dict.
 
     (Named board_yield: ``yield`` is a Python keyword.) Each board's parts are
@@ -375,7 +376,8 @@ def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, 
     (veltrane-calc's default without it), so the same arguments give the
     same numbers as veltrane-calc. ``windows`` is one text or several as
     --window takes them ("2fo=1.5pF:1.8pF"). The boards are evaluated on all
-    hardware threads without holding the interpreter lock.
+    hardware threads without holding the interpreter lock. The parts are
+    ideal (veltrane-calc's yield takes no Q, parasitics or files).
 
     A field that cannot be read raises InputError; an option veltrane-calc
     refuses, a calculation that stops at FREQ, or a yield it refuses raises
@@ -383,8 +385,7 @@ def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, 
     """
     if isinstance(samples, bool) or not isinstance(samples, (str, numbers.Integral)):
         raise TypeError(f"samples: give a whole number, not {type(samples).__name__}")
-    arguments = [b"--json", _option("yield", str(samples)), *_quality_options(ql, qc),
-                 *_tolerance_options(tolerance), _option("distribution", _fixture_like(distribution, "distribution"))]
+    arguments = [b"--json", _option("yield", str(samples)), *_tolerance_options(tolerance), _option("distribution", _fixture_like(distribution, "distribution"))]
     if seed is not None:
         if isinstance(seed, bool) or not isinstance(seed, (str, numbers.Integral)):
             raise TypeError(f"seed: give a whole number, not {type(seed).__name__}")

@@ -236,10 +236,6 @@ def _read_one_port(text: str) -> Tuple[numpy.ndarray, numpy.ndarray]:
     return data[:, 0], data[:, 1] + 1j * data[:, 2]
 
 
-# The parasitics by keyword, each read as veltrane-calc's option of the same
-# name reads it (a number in the option's unit: nH, ohm, GHz, pF).
-PARASITIC_OPTIONS: Tuple[str, ...] = ("esl", "esr", "srf_c", "cpar", "rs", "srf_l")
-
 def _bytes(value: Union[str, bytes]) -> bytes:
     return value if isinstance(value, bytes) else value.encode("utf-8", "surrogatepass")
 
@@ -322,7 +318,8 @@ def calculate(freq: Value, lp: Optional[Value], cp: Optional[Value], *, ql: Opti
     parasitics = {name: value for name, value in
                   (("esl", esl), ("esr", esr), ("srf_c", srf_c), ("cpar", cpar), ("rs", rs), ("srf_l", srf_l))
                   if value is not None}
-    real = bool(parasitics) or cp_data is not None or lp_data is not None or z0 is not None
+    real = (bool(parasitics) or cp_data is not None or lp_data is not None or z0 is not None
+            or fixture != "series")
     request = {"freq": _text(freq, "freq"), "lp": _optional_text(lp, "lp"), "cp": _optional_text(cp, "cp"),
                "ql": ql, "qc": qc, "tolerance": tolerance, "real": real}
     if not real:
@@ -348,7 +345,7 @@ def calculate(freq: Value, lp: Optional[Value], cp: Optional[Value], *, ql: Opti
 
 
 def _fixture(fixture: Any) -> Union[str, bytes]:
-    return _fixture_like(fixture, "fixture")
+    return _text_argument(fixture, "fixture")
 
 
 def part_info(path: Path, *, fixture: str = "series") -> Dict[str, Any]:
@@ -385,14 +382,15 @@ def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, 
     """
     if isinstance(samples, bool) or not isinstance(samples, (str, numbers.Integral)):
         raise TypeError(f"samples: give a whole number, not {type(samples).__name__}")
-    arguments = [b"--json", _option("yield", str(samples)), *_tolerance_options(tolerance), _option("distribution", _fixture_like(distribution, "distribution"))]
+    arguments = [b"--json", _option("yield", str(samples)), *_tolerance_options(tolerance),
+                 _option("distribution", _text_argument(distribution, "distribution"))]
     if seed is not None:
         if isinstance(seed, bool) or not isinstance(seed, (str, numbers.Integral)):
             raise TypeError(f"seed: give a whole number, not {type(seed).__name__}")
         arguments.append(_option("seed", str(seed)))
     if windows is not None:
         for window in [windows] if isinstance(windows, (str, bytes)) else windows:
-            arguments.append(_option("window", _fixture_like(window, "windows")))
+            arguments.append(_option("window", _text_argument(window, "windows")))
     line, failed_field, _, refusal = _command(arguments + _texts_arguments(freq, lp, cp))
     data = json.loads(line)
     if failed_field >= 0:
@@ -404,7 +402,8 @@ def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, 
     return data["yield"]
 
 
-def _fixture_like(value: Any, name: str) -> Union[str, bytes]:
+def _text_argument(value: Any, name: str) -> Union[str, bytes]:
+    """A text veltrane-calc's option reads as it is (a fixture, a distribution, a window)."""
     if not isinstance(value, (str, bytes)):
         raise TypeError(f"{name}: give a text, not {type(value).__name__}")
     return value

@@ -5,7 +5,6 @@ word, and a measured part made from the closed form behaves as the closed
 form. VELTRANE_CALC names the veltrane-calc to run, VELTRANE_SOURCE_DIR the
 source tree; the build's python/ is on PYTHONPATH."""
 
-import cmath
 import json
 import math
 import os
@@ -158,6 +157,7 @@ class PartsTest(unittest.TestCase):
             ("a fixture that is not one", ["1.9", "3.3", None], {"cp_data": MEASURED, "fixture": "across"},
              ["--cp-data", MEASURED, "--fixture", "across"]),
             ("resistance together with a Q", ["1.9", "3.3", "2.2"], {"rs": 1, "ql": 40}, ["--rs", "1", "--ql", "40"]),
+            ("a fixture without a file", ["1.9", "3.3", "2.2"], {"fixture": "shunt"}, ["--fixture", "shunt"]),
             ("Z0 of 0", ["1.9", "3.3", "2.2"], {"z0": 0}, ["--z0", "0"]),
         ]
         for name, texts, kwargs, options in rows:

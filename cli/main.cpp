@@ -23,6 +23,7 @@
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
 #include "veltrane/design.h"
+#include "veltrane/details.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
 
@@ -73,7 +74,8 @@ Calculation calculate(const std::vector<std::string>& texts, const Options& opti
   Calculation c{veltrane::run_calculate(input_texts(texts), options.quality), std::nullopt};
   const veltrane::InputReading& reading = c.texts.reading;
   if (with_analysis && reading.ok()) {
-    c.analysis = veltrane::analyse_network(reading.inputs, options.tolerance, options.quality);
+    c.analysis = veltrane::analyse_network(reading.inputs, options.tolerance, options.quality,
+                                           options.z0_ohm);
   }
   return c;
 }
@@ -207,7 +209,8 @@ int calculate_arguments(const Options& options) {
   std::optional<veltrane::InputReading> reading;  // the texts as the calculation read them
   // The calculation at FREQ, for the table, the JSON or the chart.
   if (out == StandardOutput::table || options.chart || options.smith) {
-    const bool with_analysis = options.json || options.tolerance || options.chart || options.smith;
+    const bool with_analysis = options.json || options.tolerance || options.chart || options.smith ||
+                               !options.quality.lossless();
     const Calculation c = calculate(options.texts, options, with_analysis);
     reading = c.texts.reading;
     status = c.texts.complete() ? kExitOk : kExitInvalidOperation;
@@ -221,6 +224,7 @@ int calculate_arguments(const Options& options) {
       veltrane::cli::append_json(text, c.texts, numbers_of(c));
     } else if (out == StandardOutput::table) {
       veltrane::cli::append_table(text, c.texts);
+      if (c.analysis) text += veltrane::lossy_lines_text(*c.analysis);
       if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
     }
     write(stdout, text);

@@ -56,8 +56,8 @@ constexpr const char* kFooter =
     "With --sweep, --touchstone or --spice the texts may be LP CP alone. Each of\n"
     "--chart, --sweep, --touchstone and --spice writes its own output; at most\n"
     "one of them to standard output (the sweep's CSV goes there unless another\n"
-    "takes it). The exports are the lossless network with pi = 3.1415926, the\n"
-    "same numbers as --json.\n"
+    "takes it). The exports are the network with pi = 3.1415926, the same\n"
+    "numbers as --json: lossless, or with --ql/--qc the lossy network.\n"
     "\n"
     "With --design TARGET, finds the parts for a behaviour: ? for LP or CP (or\n"
     "both) marks the part to find. TARGET is fres=VALUE, a resonant frequency\n"
@@ -267,7 +267,9 @@ const ValueOption kValueOptions[] = {
      "the capacitor's quality factor, constant over frequency:\n"
      "Cp in series with 1/(wC QC) (without it, lossless).\n"
      "With --ql or --qc the texts, the JSON, the charts and\n"
-     "the exports are those of the lossy network",
+     "the exports are those of the lossy network, and the\n"
+     "table is followed by its zero-phase resonance, |Z|\n"
+     "peak, unloaded Q and -3 dB bandwidth (around the peak)",
      &read_quality<&QualityFactors::capacitor>},
     {"--sweep", "FROM:TO:POINTS",
      "write CSV instead of the table: the network (LP, CP)\n"
@@ -285,8 +287,8 @@ const ValueOption kValueOptions[] = {
      "201 log-spaced from FREQ/10 to 30 FREQ",
      &read_touchstone_file},
     {"--z0", "OHMS",
-     "the reference impedance of --touchstone and --smith\n"
-     "(default 50)",
+     "the reference impedance of --touchstone and --smith,\n"
+     "and of the line of --json's loaded_q (default 50)",
      &read_z0},
     {"--spice", "FILE",
      "write the network as the SPICE subcircuit\n"
@@ -470,8 +472,8 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
 
   // Checks of the whole command line, once every argument is known.
   app.callback([&app, positionals, &o, &texts] {
-    if (app.count("--z0") > 0 && !o.touchstone && !o.smith) {
-      throw CLI::ValidationError("--z0 requires --touchstone or --smith");
+    if (app.count("--z0") > 0 && !o.touchstone && !o.smith && !(o.json && !o.quality.lossless())) {
+      throw CLI::ValidationError("--z0 requires --touchstone, --smith, or --json with --ql or --qc");
     }
     std::size_t given = 0;
     for (const CLI::Option* text : positionals) given += text->count();

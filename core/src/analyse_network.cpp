@@ -133,7 +133,7 @@ bool NetworkAnalysis::ok() const noexcept {
 }
 
 NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Tolerance> tolerance,
-                                const QualityFactors& given) noexcept {
+                                const QualityFactors& given, double line_z0_ohm) noexcept {
   NetworkAnalysis a;
   a.inputs = inputs;
   if (given.inductor && is_valid_quality_factor(*given.inductor)) a.quality.inductor = given.inductor;
@@ -160,7 +160,7 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Toler
     if (lossy_harmonics.finished > 0 || a.nominal.failure.operation == InvalidOperation::zero_susceptance) {
       if (const auto fres = resonant_frequency(inputs.Lp, inputs.Cp)) a.resonance_ghz = *fres;
     }
-    a.lossy_resonance = lossy_resonance(inputs, q);
+    a.lossy_resonance = lossy_resonance(inputs, q, line_z0_ohm);
     for (std::size_t n = 0; n < 3; ++n) {
       HarmonicAnalysis& h = a.harmonics[n];
       // The lossless record gives the frequency and the ratio to resonance.

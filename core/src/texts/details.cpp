@@ -75,6 +75,31 @@ std::string tolerance_text(const NetworkAnalysis& a, std::size_t n) {
   return s;
 }
 
+std::vector<LossyLine> lossy_lines(const NetworkAnalysis& a) {
+  if (!a.lossy_resonance) return {};
+  const LossyResonance& r = *a.lossy_resonance;
+  const std::string none(kNoBandwidth);
+  return {
+      {"Zero-phase resonance", significant_text(r.zero_phase_ghz * kGiga, "Hz", 3, kDigits)},
+      {"|Z| peak", significant_text(r.peak_ghz * kGiga, "Hz", 3, kDigits) + ", " +
+                       significant_text(r.peak_impedance_ohm, kOhm, -3, kDigits)},
+      {"Unloaded Q", r.unloaded_q ? plain_significant(*r.unloaded_q) : none},
+      {"-3 dB bandwidth",
+       r.bandwidth_ghz ? significant_text(*r.bandwidth_ghz * kGiga, "Hz", 3, kDigits) : none},
+  };
+}
+
+std::string lossy_lines_text(const NetworkAnalysis& a, std::string_view line_end) {
+  std::string out;
+  for (const LossyLine& line : lossy_lines(a)) {
+    out += line.caption;
+    out += ": ";
+    out += line.value;
+    out += line_end;
+  }
+  return out;
+}
+
 Details details_texts(const NetworkAnalysis& a) {
   Details d;
   if (a.resonance_ghz) d.resonance = significant_text(*a.resonance_ghz * kGiga, "Hz", 3, kDigits);
@@ -97,6 +122,7 @@ Details details_texts(const NetworkAnalysis& a) {
     }
     out.verdict = tolerance_text(a, n);
   }
+  d.lossy = lossy_lines(a);
   return d;
 }
 

@@ -23,7 +23,6 @@
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
 #include "veltrane/design.h"
-#include "veltrane/details.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
 
@@ -224,7 +223,7 @@ int calculate_arguments(const Options& options) {
       veltrane::cli::append_json(text, c.texts, numbers_of(c));
     } else if (out == StandardOutput::table) {
       veltrane::cli::append_table(text, c.texts);
-      if (c.analysis) text += veltrane::lossy_lines_text(*c.analysis);
+      if (c.analysis) veltrane::cli::append_lossy_lines(text, *c.analysis);
       if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
     }
     write(stdout, text);

@@ -246,6 +246,8 @@ void append_json_refused(std::string& out, std::string_view message) {
   append_number_members(out, Numbers{});
 }
 
+void append_lossy_lines(std::string& out, const NetworkAnalysis& a) { out += lossy_lines_text(a); }
+
 void append_tolerance_lines(std::string& out, const NetworkAnalysis& a) {
   if (!a.tolerance) return;
   out += "Tolerance: " + tolerance_as_read(*a.tolerance) + '\n';

@@ -101,6 +101,7 @@ JsonResult calculate_json(const std::string& freq, const std::string& lp, const 
   if (!line.empty() && line.back() == '\n') line.pop_back();
   std::string table;
   veltrane::cli::append_table(table, c.texts);
+  if (c.analysis) veltrane::cli::append_lossy_lines(table, *c.analysis);
   if (c.analysis) veltrane::cli::append_tolerance_lines(table, *c.analysis);
   return {line, c.texts.reading.failed_field, table};
 }

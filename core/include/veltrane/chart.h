@@ -207,8 +207,9 @@ struct SmithSweep {
 // network over the sweep, with the losses of `quality` when it has any, else
 // with those the analysis was made with (one_port_s11 of
 // one_port_admittance: the Touchstone file's S11); markers at Fo, 2 Fo and
-// 3 Fo with the labels of `options` (as on the reactance chart) and at the
-// (lossless) resonance. Empty when the analysis has nothing to draw (as for
+// 3 Fo with the labels of `options` (as on the reactance chart), at the
+// (lossless) resonance and, with losses, at the zero-phase resonance
+// ("zero phase 1.867 GHz", on the real axis). Empty when the analysis has nothing to draw (as for
 // the reactance chart), z0_ohm is not positive and finite, the sweep is not
 // valid or a quality factor is not.
 std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& analysis, const ChartOptions& options,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "evaluation/network_model.h"
+#include "texts/effective_value.h"
 #include "veltrane/calculate.h"
 #include "veltrane/network.h"
 #include "veltrane/number_text.h"
@@ -74,28 +76,36 @@ void BM_run_calculate(benchmark::State& state) {
 }
 BENCHMARK(BM_run_calculate);
 
-// The least any implementation must do: the network's arithmetic without
-// checks, and the seven fixed-decimal conversions of the texts.
+// The least any implementation must do: the network model's arithmetic
+// without checks, and the seven fixed-decimal conversions of the texts. A
+// missing part takes the design's stand-in values, so that no branch is
+// skipped.
 void BM_floor(benchmark::State& state) {
-  constexpr double kTwoPi = veltrane::kPi * 2;
+  namespace model = veltrane::model;
+  constexpr double kMissingInductorXL = 1e-6;
+  constexpr double kMissingCapacitorXC = 1e6;
+  constexpr double kMissingInductance = 1e-7;
+  constexpr double kMissingCapacitance = 1e-5;
   char buffer[7][64];
   over_inputs(state, [&](const Input& row) {
     const veltrane::NetworkInputs in = row.numbers;
-    const double w1 = in.freq * kTwoPi;
-    const double XL = in.Lp != 0 ? in.Lp * w1 : 1e-6;
-    const double XC = in.Cp != 0 ? 1000.0 / (in.Cp * w1) : 1e6;
-    const double L = in.Lp != 0 ? in.Lp : 1e-7;
-    const double C = in.Cp != 0 ? in.Cp : 1e-5;
-    const double B[3] = {(1 / XC) - (1 / XL), (2 / XC) - (0.5 / XL), (3 / XC) - ((1.0 / 3.0) / XL)};
-    const double Fres = 1 / (std::sqrt(0.001 * (C * L)) * kTwoPi);
+    const double w1 = model::fundamental_omega(in.freq);
+    const double XL = in.Lp != 0 ? model::inductive_reactance(in.Lp, w1) : kMissingInductorXL;
+    const double XC = in.Cp != 0 ? model::capacitive_reactance(in.Cp, w1) : kMissingCapacitorXC;
+    const double L = in.Lp != 0 ? in.Lp : kMissingInductance;
+    const double C = in.Cp != 0 ? in.Cp : kMissingCapacitance;
+    const double Fres = model::resonance(L, C);
     double values[7] = {in.freq, in.freq * 2, in.freq * 3, Fres, 0, 0, 0};
     for (std::size_t n = 0; n < 3; ++n) {
-      const double wn = in.freq * (veltrane::kPi * 2.0 * static_cast<double>(n + 1));
-      const double Rn = 1 / B[n];
-      values[4 + n] = in.freq * static_cast<double>(n + 1) > Fres ? 1000 / (Rn * wn) : -Rn / wn;
+      const double wn = model::harmonic_omega(in.freq, n);
+      const double Rn = 1 / model::susceptance(XC, XL, n);
+      values[4 + n] = in.freq * static_cast<double>(n + 1) > Fres ? model::capacitive_value(Rn, wn)
+                                                                  : model::inductive_value(Rn, wn);
     }
     for (std::size_t k = 0; k < 7; ++k) {
-      const auto precision = k < 4 || values[k] < 10.1 ? 2 : values[k] < 100.1 ? 1 : 0;
+      const auto precision = k < 4 || values[k] < veltrane::kOneDecimalFrom  ? 2
+                             : values[k] < veltrane::kNoDecimalsFrom ? 1
+                                                                     : 0;
       benchmark::DoNotOptimize(std::to_chars(buffer[k], buffer[k] + sizeof buffer[k], values[k],
                                              std::chars_format::fixed, precision));
     }

@@ -110,8 +110,8 @@ void append_design_table(std::string& out, const DesignReport& report) {
   }
   out += std::string(series_name(report.series)) + " values, best first\n";
   out += "  ";
-  append_padded(out, "Lp (nH)", kPartWidth, true);
-  append_padded(out, "Cp (pF)", kPartWidth, true);
+  append_padded(out, kInputFields[input_index(Quantity::inductance)].caption, kPartWidth, true);
+  append_padded(out, kInputFields[input_index(Quantity::capacitance)].caption, kPartWidth, true);
   append_padded(out, "Fres (GHz)", kResonanceWidth, true);
   append_padded(out, "Error", kErrorWidth, true);
   for (int n = 1; n <= 3; ++n) append_padded(out, harmonic_caption(n), kHarmonicWidth, true);

@@ -31,13 +31,14 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Each text is read exactly as the window reads its fields:\n"
     "  - a number: blanks, a sign, digits with one decimal point ('.' or ','), an\n"
-    "    optional exponent; a text with no number reads 0 (for Lp or Cp: none);\n"
+    "    optional exponent; a text with no digit reads 0 (for Lp or Cp: none),\n"
+    "    one with a digit that does not begin with a number is refused (O.33);\n"
     "  - then, after optional blanks, a unit of the field's own quantity converts\n"
     "    the value: frequency Hz with k M G T (m = M = mega here, any case:\n"
     "    1900mhz = 1.9 GHz); inductance H and capacitance F with f p n u µ m\n"
     "    (case-sensitive SI, u = µ): 3300pH = 3.3 nH, 2200fF = 2.2 pF;\n"
     "  - a prefix alone means the field's unit with it: 3.3n, 2.2p, 1900M;\n"
-    "  - component codes: 3n3 = 3.3 nH, 2p2 = 2.2 pF, 4u7 = 4700 nH;\n"
+    "  - component codes: 3n3 = 3.3 nH, 2p2 = 2.2 pF, 4u7 = 4700 nH, p5 = 0.5 pF;\n"
     "  - SI names too, any case: 4.7 microhenry, 1.9 gigahertz, 2.2 picofarads;\n"
     "  - blanks are tabs and every Unicode space (a pasted no-break space too);\n"
     "  - refused, with a message quoting the text: a unit of another quantity\n"
@@ -97,14 +98,11 @@ class Help : public CLI::Formatter {
   }
 };
 
-// A whole text as a finite double, nothing before or after it.
-std::optional<double> read_double(std::string_view text) {
-  double v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
-    return std::nullopt;
-  }
-  return v;
+// A resistance (the reference impedance) as every text is read: "50", "75 Ω".
+std::optional<double> read_ohms(std::string_view text) {
+  const ParsedNumber ohms = parse_number(text, Quantity::resistance);
+  if (ohms.status != NumberStatus::ok) return std::nullopt;
+  return ohms.value;
 }
 
 std::string in_quotes(std::string_view text) {
@@ -124,7 +122,7 @@ std::optional<double> read_option_number(NumberKind kind, std::string_view text)
     case NumberKind::tolerance_percent: return read_tolerance_percent(text);
     case NumberKind::quality_factor: return read_quality_factor(text);
     case NumberKind::reference_ohm: {
-      const std::optional<double> z0 = read_double(text);
+      const std::optional<double> z0 = read_ohms(text);
       return z0 && is_valid_reference(*z0) ? z0 : std::nullopt;
     }
   }

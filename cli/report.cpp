@@ -284,9 +284,9 @@ void append_table(std::string& out, const DisplayTexts& texts) {
     std::size_t fields[3];
   };
   constexpr Row kRows[] = {
-      {"Harmonics", {0, 1, 2}},
-      {"Effective Value", {4, 6, 8}},
-      {"Type", {5, 7, 9}},
+      {caption_words(kHarmonicsCaption), {0, 1, 2}},
+      {caption_words(kEffectiveValueCaption), {4, 6, 8}},
+      {caption_words(kTypeCaption), {5, 7, 9}},
   };
   append_padded(out, "", kCaptionWidth, false);
   for (std::string_view head : kHarmonicCaptions) append_padded(out, head, kColumnWidth, true);
@@ -299,7 +299,7 @@ void append_table(std::string& out, const DisplayTexts& texts) {
     }
     out += '\n';
   }
-  append_padded(out, "Resonant Freq (GHz)", kCaptionWidth, false);
+  append_padded(out, kResonanceCaption, kCaptionWidth, false);
   append_padded(out, is_produced(texts, 3) ? text_at(texts, 3) : "", kColumnWidth, true);
   out += '\n';
 }

@@ -7,7 +7,8 @@
 // number's digits, a prefix scales it with one rounding, and a unit of
 // another quantity is refused. Last, whatever follows the number and unit
 // after a blank: the text is either read with nothing but blanks left over,
-// as without them, or refused.
+// as without them, or refused. A component code with its prefix first reads
+// as with a 0 before it.
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -138,9 +139,9 @@ bool refused(const ParsedNumber& n) {
 bool agrees_whole(const std::string& text, const ParsedNumber& got, const Strtod& expected) {
   const std::size_t first = text.find_first_not_of(" \t");
   const bool any_digit = text.find_first_of("0123456789") != std::string::npos;
-  if (!any_digit || text[first] == 'e' || text[first] == 'E') {
-    return got.status == NumberStatus::no_number && got.value == 0;
-  }
+  if (!any_digit) return got.status == NumberStatus::no_number && got.value == 0;
+  // A digit after a letter first ("e5"): never a missing number, refused.
+  if (text[first] == 'e' || text[first] == 'E') return refused(got);
   if (text.find('.') != std::string::npos && text.find(',') != std::string::npos) {
     return got.status == NumberStatus::mixed_separators && got.value == 0;
   }
@@ -153,6 +154,23 @@ bool agrees_whole(const std::string& text, const ParsedNumber& got, const Strtod
   std::fprintf(stderr, "parse_number(\"%s\") = %.17g status %d: %s\n", text.c_str(), got.value,
                static_cast<int>(got.status), what);
   std::abort();
+}
+
+// A component code with its prefix first ("n33") reads as with a 0 before it
+// ("0n33"): the digits after the prefix letter are the decimals.
+void check_code_first(const std::string& text, const Suffix& suffix) {
+  const auto& prefixes = veltrane::units_of(suffix.quantity).prefixes;
+  const bool prefix_letter = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
+    return p.letter == suffix.text && p.use != veltrane::PrefixUse::before_symbol;
+  });
+  if (!prefix_letter || suffix.refused || text.empty() ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return;
+  }
+  const std::string code = std::string(suffix.text) + text;
+  const ParsedNumber got = veltrane::parse_number(code, suffix.quantity);
+  const Strtod expected = c_strtod("0." + text + "e" + std::to_string(suffix.power));
+  if (!agrees(got, expected)) fail(code, got, "a code with its prefix first was not read as 0 first");
 }
 
 }  // namespace
@@ -174,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::setlocale(LC_NUMERIC, "C");
+  check_code_first(text, suffix);
   const ParsedNumber plain = veltrane::parse_number(text);
   const Strtod expected = c_strtod(text);
   if (!agrees_whole(text, plain, expected)) fail(text, plain, "strtod disagrees");

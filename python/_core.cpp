@@ -35,7 +35,7 @@ using veltrane::InputTexts;
 
 // The parts the calculation may take besides the three texts, as typed.
 struct Extras {
-  std::optional<std::string> ql, qc, tolerance;
+  std::optional<std::string> ql, qc, tolerance_lp, tolerance_cp;
 };
 
 // Raised for an option's text that cannot be read: the package turns it
@@ -62,11 +62,17 @@ veltrane::QualityFactors quality_of(const Extras& extras) {
   return q;
 }
 
+// One part's tolerance percentage; 0 (an exact part) when not given.
+double tolerance_percent_of(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  const std::optional<double> percent = veltrane::read_tolerance_percent(*text);
+  if (!percent) refuse_option("tolerance", std::string(veltrane::kTolerancePercentRule), *text);
+  return *percent;
+}
+
 std::optional<veltrane::Tolerance> tolerance_of(const Extras& extras) {
-  if (!extras.tolerance) return std::nullopt;
-  const std::optional<veltrane::Tolerance> t = veltrane::read_tolerance(*extras.tolerance);
-  if (!t) refuse_option("tolerance", std::string(veltrane::kToleranceRule), *extras.tolerance);
-  return t;
+  if (!extras.tolerance_lp && !extras.tolerance_cp) return std::nullopt;
+  return veltrane::Tolerance{tolerance_percent_of(extras.tolerance_lp), tolerance_percent_of(extras.tolerance_cp)};
 }
 
 // One calculation as veltrane-calc makes it: the ten texts with the numbers
@@ -305,8 +311,9 @@ PYBIND11_MODULE(_core, m) {
   });
 
   py::class_<Extras>(m, "Extras")
-      .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>(),
-           py::arg("ql"), py::arg("qc"), py::arg("tolerance"));
+      .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                    std::optional<std::string>>(),
+           py::arg("ql"), py::arg("qc"), py::arg("tolerance_lp"), py::arg("tolerance_cp"));
 
   m.def("number_text", &number_text, py::arg("value"));
   m.def("calculate_json", &calculate_json, py::arg("freq"), py::arg("lp"), py::arg("cp"), py::arg("extras"));

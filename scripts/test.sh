@@ -69,10 +69,10 @@ LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
 
 step "fuzzers: replay the committed corpora, then ${VELTRANE_FUZZ_SECONDS:-60} s each"
 cmake --preset fuzz
-cmake --build build/fuzz -j "$jobs" --target fuzz_run_calculate fuzz_parse_number fuzz_chart fuzz_design
+cmake --build build/fuzz -j "$jobs" --target fuzz_run_calculate fuzz_parse_number fuzz_chart fuzz_design fuzz_touchstone
 run_tests build/fuzz -R '^fuzz\.replay'
 pids=()
-for target in run_calculate parse_number chart design; do
+for target in run_calculate parse_number chart design touchstone; do
   work="build/fuzz/corpus-$target"
   mkdir -p "$work"
   build/fuzz/fuzz/fuzz_$target -max_total_time="${VELTRANE_FUZZ_SECONDS:-60}" -print_final_stats=1 \
@@ -87,7 +87,7 @@ if ((fuzz_status)); then
   echo "a fuzzer found a failure; its input is in build/fuzz/" >&2
   exit 1
 fi
-for target in run_calculate parse_number chart design; do
+for target in run_calculate parse_number chart design touchstone; do
   stats="$(grep -E 'stat::(number_of_executed_units|average_exec_per_sec)' "build/fuzz/$target.log")"
   echo "fuzz_$target: ${stats//$'\n'/ }"
 done

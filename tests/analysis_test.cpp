@@ -236,6 +236,23 @@ TEST(Analysis, FailuresLeaveTheUncomputedMembersEmpty) {
   EXPECT_FALSE(huge.harmonics[0].freq_ghz.has_value());
 }
 
+// The resonance range spans the corners' resonances, which depend on Lp and
+// Cp alone: also where the lossless evaluation at freq stops before its
+// resonance (here B1 is exactly 0) while the lossy one goes on.
+TEST(Analysis, TheResonanceRangeSpansTheCornersWhereTheEvaluationStopsBeforeIt) {
+  double freq = 1.0 / (kPi * 2);  // w1 exactly 1, so XL == XC for 1000 nH and 1 pF
+  while (freq * (kPi * 2) < 1.0) freq = std::nextafter(freq, 1.0);
+  while (freq * (kPi * 2) > 1.0) freq = std::nextafter(freq, 0.0);
+  QualityFactors quality;
+  quality.inductor = 50.0;
+  const NetworkAnalysis a = analyse_network({freq, 1000, 1}, Tolerance{5, 5}, quality);
+  ASSERT_EQ(a.nominal.failure.operation, InvalidOperation::zero_susceptance);
+  ASSERT_TRUE(a.resonance_range.has_value());
+  const auto fres = [](double lp, double cp) { return 1 / (std::sqrt(0.001 * lp * cp) * kPi * 2); };
+  EXPECT_NEAR(a.resonance_range->min / fres(1050, 1.05), 1, 1e-12);
+  EXPECT_NEAR(a.resonance_range->max / fres(950, 0.95), 1, 1e-12);
+}
+
 // A tolerance as typed: both front-ends read it with read_tolerance.
 struct ToleranceTextRow {
   const char* name;
@@ -256,6 +273,11 @@ const ToleranceTextRow kToleranceTexts[] = {
     {"percent_sign_only", "%", std::nullopt},
     {"empty", "", std::nullopt},
     {"infinite", "inf", std::nullopt},
+    // Each part read as every field is: the percentage's own unit only.
+    {"percent_name", "5 percent", Tolerance{5, 5}},
+    {"letters_first", "pct5", std::nullopt},
+    {"unit_of_another_quantity", "5pF", std::nullopt},
+    {"decimal_comma_in_a_pair", "1,2,3", std::nullopt},
 };
 
 class ToleranceTexts : public testing::TestWithParam<ToleranceTextRow> {};

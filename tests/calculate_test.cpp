@@ -225,6 +225,25 @@ const Failure kFailures[] = {
      "after 1.9 comes \"+0.1\""},
     {"misspelt_unit_name", "1.9 gigaherz", "3.3", "2.2", CalculateFailure::not_understood, 0,
      "after 1.9 comes \"gigaherz\""},
+    // A text holding a digit is never a missing part: refused, quoted.
+    {"capital_o_for_zero", "1.9", "O.33", "2.2", CalculateFailure::not_understood, 3,
+     "Lp (nH) holds \"O.33\", which does not begin with a number. Enter a number such as 3.3, "
+     "3.3nH or 3n3."},
+    {"name_and_equals_first", "1.9", "L=3.3", "2.2", CalculateFailure::not_understood, 3,
+     "Lp (nH) holds \"L=3.3\", which does not begin with a number."},
+    {"name_and_blank_first", "1.9", "3.3", "Cp 2.2", CalculateFailure::not_understood, 3,
+     "Cp (pF) holds \"Cp 2.2\", which does not begin with a number. Enter a number such as 2.2"},
+    {"tilde_first", "1.9", "3.3", "~2.2", CalculateFailure::not_understood, 3,
+     "Cp (pF) holds \"~2.2\", which does not begin with a number."},
+    {"letters_before_frequency", "f=1.9", "3.3", "2.2", CalculateFailure::not_understood, 0,
+     "Freq (GHz) holds \"f=1.9\", which does not begin with a number."},
+    {"code_first_prefix_the_field_does_not_take", "1.9", "3.3", "k5", CalculateFailure::not_understood,
+     3, "Cp (pF) holds \"k5\", which does not begin with a number."},
+    // The blanks around a text are no part of it, U+3000 as any other.
+    {"trailing_ideographic_space_not_quoted", "1.9", "O.33\u3000", "2.2",
+     CalculateFailure::not_understood, 3, "Lp (nH) holds \"O.33\", which"},
+    {"ideographic_space_after_the_rest_not_quoted", "1.9", "3.3x\u3000", "2.2",
+     CalculateFailure::not_understood, 3, "after 3.3 comes \"x\", which"},
     {"no_leading_number", "1.9", "(3.3)", "2.2", CalculateFailure::not_understood, 3,
      "Lp (nH) holds \"(3.3)\", which does not begin with a number. Enter a number such as 3.3"},
     {"control_character_shown", "1.9", std::string_view("3.3\0x", 5), "2.2",
@@ -314,6 +333,34 @@ TEST_P(Failures, StopInDisplayOrderWithTheirCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InvalidOperations, Failures, testing::ValuesIn(kFailures), RowName());
+
+// A component code with its prefix first gives the texts of the value written out.
+struct CodeFirst {
+  const char* name;
+  InputTexts code;
+  InputTexts written_out;
+};
+
+const CodeFirst kCodesFirst[] = {
+    {"pico_in_cp", {"1.9", "3.3", "p5"}, {"1.9", "3.3", "0.5"}},
+    {"two_digits_in_cp", {"1.9", "3.3", "p68"}, {"1.9", "3.3", "0.68"}},
+    {"nano_in_lp", {"1.9", "n33", "2.2"}, {"1.9", "0.33", "2.2"}},
+    {"micro_in_lp", {"0.1", "u47", "2.2"}, {"0.1", "470", "2.2"}},
+    {"micro_sign_in_lp", {"0.1", "\u00b547", "2.2"}, {"0.1", "470", "2.2"}},
+    {"giga_in_frequency", {"G9", "3.3", "2.2"}, {"0.9", "3.3", "2.2"}},
+};
+
+class CodesFirst : public testing::TestWithParam<CodeFirst> {};
+
+TEST_P(CodesFirst, ReadAsTheValueWrittenOut) {
+  const DisplayTexts code = run_calculate(GetParam().code);
+  const DisplayTexts written_out = run_calculate(GetParam().written_out);
+  ASSERT_TRUE(written_out.complete()) << written_out.message;
+  EXPECT_TRUE(code.complete()) << code.message;
+  EXPECT_EQ(texts_of(code), texts_of(written_out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculate, CodesFirst, testing::ValuesIn(kCodesFirst), RowName());
 
 TEST(Calculate, ResonanceAtHarmonicNamesTheHarmonic) {
   // B1 = 1/XC - 1/XL is exactly 0 when XL == XC. With w1 exactly 1, Lp = 1000

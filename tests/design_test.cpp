@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -181,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetRow{"inductor_in_uh_at_3fo", "3Fo=0.1uH", kHarm, 3, kInd, 100, "nH"},
                     TargetRow{"capacitor_in_ff", " 2fo=1500fF ", kHarm, 2, kCap, 1.5, "pF"},
                     TargetRow{"component_code_with_unit", "fo=3n3H", kHarm, 1, kInd, 3.3, "nH"},
-                    TargetRow{"comma_decimal", "fo=1,5pF", kHarm, 1, kCap, 1.5, "pF"}),
+                    TargetRow{"comma_decimal", "fo=1,5pF", kHarm, 1, kCap, 1.5, "pF"},
+                    TargetRow{"code_with_the_prefix_first", "2fo=p5pF", kHarm, 2, kCap, 0.5, "pF"},
+                    TargetRow{"resonance_code_with_the_prefix_first", "fres=G9", kRes, 0, kCap,
+                              0.9, "GHz"}),
     RowName{});
 
 struct RefusedTargetRow {
@@ -209,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTargetRow{"frequency_unit_at_harmonic", "2fo=1GHz", "\"GHz\", a unit of frequency"},
         RefusedTargetRow{"capacitance_for_resonance", "fres=2.4pF", "\"pF\", a unit of capacitance"},
         RefusedTargetRow{"unknown_prefix", "fo=1.5MF", "\"MF\", which is not a unit of capacitance"},
+        RefusedTargetRow{"code_first_alone", "fo=p5", "has no unit"},
+        RefusedTargetRow{"capital_o_for_zero", "fres=O.33", "The target fres=O.33 does not hold a number"},
+        RefusedTargetRow{"letters_before_digits", "2fo=C1.5pF", "The target 2fo=C1.5pF does not hold a number"},
         RefusedTargetRow{"no_number", "fo=nH", "holds no number"},
         RefusedTargetRow{"empty_value", "fres=", "holds no number"},
         RefusedTargetRow{"zero", "fres=0", "is not above 0"},
@@ -390,6 +397,71 @@ INSTANTIATE_TEST_SUITE_P(
                        "too large or too small to calculate with"}),
     RowName{});
 
+// A part the target needs beyond 0.1 pF/nH to 1 uF/1 mH has no standard value
+// near it: a wrong unit in the target (MHz meant, GHz read) must not give a
+// "best" candidate at -99.6 %.
+struct OutOfRangeRow {
+  std::string name;
+  std::string target;
+  std::string freq, lp, cp;
+  double exact;  // the closed form, independently: nH or pF
+  std::string message;
+};
+
+class OutOfTheStandardRange : public testing::TestWithParam<OutOfRangeRow> {};
+
+TEST_P(OutOfTheStandardRange, SaysSoWithTheRangeAndTheExactPartAndOffersNone) {
+  const OutOfRangeRow& row = GetParam();
+  const DesignResult r = design_from_texts(read_target(row.target).target, {row.freq, row.lp, row.cp});
+  EXPECT_EQ(r.failure, DesignFailure::no_candidates);
+  EXPECT_NE(r.message.find(row.message), std::string::npos) << r.message;
+  EXPECT_TRUE(r.candidates.empty());
+  const std::optional<double>& exact = row.lp == "?" ? r.exact_Lp : r.exact_Cp;
+  ASSERT_TRUE(exact.has_value());
+  EXPECT_NEAR(*exact / row.exact, 1, 1e-9);
+}
+
+// LC in nH x pF of a resonance at f GHz, and the capacitance in pF that acts
+// as `c_eff` pF at the fundamental beside `lp` nH: B = wC - 1/(wL).
+double lc_product(double f_ghz) { return 1000.0 / std::pow(kTwoPi * f_ghz, 2); }
+double cp_for(double c_eff, double lp, double f_ghz) {
+  return c_eff + 1e6 / (std::pow(kTwoPi * f_ghz, 2) * lp) / 1000.0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OutOfTheStandardRange,
+    testing::Values(
+        OutOfRangeRow{"resonance_in_mhz_read_as_ghz", "fres=2400", "2.4", "3.3", "?",
+                      lc_product(2400) / 3.3,
+                      "The target takes Cp 0.00000133261 pF, outside the standard values from "
+                      "0.1 to 1000000 pF, so no standard value comes near it."},
+        OutOfRangeRow{"inductor_above_a_millihenry", "fres=0.0001", "2.4", "?", "3.3",
+                      lc_product(0.0001) / 3.3, "Lp 767584751 nH, outside the standard values from "
+                      "0.1 to 1000000 nH"},
+        OutOfRangeRow{"inductor_below_a_tenth", "fres=100", "1.9", "?", "3.3",
+                      lc_product(100) / 3.3, "Lp 0.000767585 nH, outside"},
+        OutOfRangeRow{"capacitor_above_a_microfarad", "fo=2uF", "1.9", "3.3", "?",
+                      cp_for(2e6, 3.3, 1.9), "Cp 2000002 pF, outside"}),
+    RowName{});
+
+// The request for Cp with `lp` given, at the resonance of `lp` with `cp`.
+DesignRequest resonance_with(double lp, double cp) {
+  DesignRequest q;
+  q.target = {TargetKind::resonance, 0, kCap, 1 / (std::sqrt(0.001 * (cp * lp)) * kTwoPi)};
+  q.freq = 1.9;
+  q.Lp = lp;
+  return q;
+}
+
+TEST(OutOfTheStandardRange, AnExactPartAtTheRangesEndIsStillOffered) {
+  for (const double end : {kStandardRange.min, kStandardRange.max}) {
+    const DesignResult r = design_network(resonance_with(3.3, end), "1.9");
+    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_FALSE(r.candidates.empty());
+    EXPECT_EQ(r.candidates[0].inputs.Cp, end);
+  }
+}
+
 struct BadInputRow {
   std::string name;
   std::string freq, lp, cp;
@@ -463,6 +535,15 @@ std::vector<double> brute_force_ranks(const DesignTarget& t, double freq, PartRa
   }
   std::sort(ranks.begin(), ranks.end());
   return ranks;
+}
+
+// One wording for a frequency the design cannot use and the Calculate
+// command refuses.
+TEST(BadDesignInput, AFrequencyIsRefusedInTheCalculateCommandsWords) {
+  for (const char* freq : {"", "0", "-1.9"}) {
+    const DesignResult r = design_from_texts(read_target("fo=12nH").target, {freq, "?", "2.2"});
+    EXPECT_EQ(r.message, run_calculate(freq, "3.3", "2.2").message) << "freq " << freq;
+  }
 }
 
 struct PairsRow {

@@ -43,6 +43,15 @@ TEST(Details, NearResonanceTheVerdictMayFlip) {
   EXPECT_EQ(d.harmonics[0].verdict, "may flip (resonance 1.78 to 1.97 GHz)");
 }
 
+// 1.8678 GHz lies 0.0049 % below the resonance (1.867892 GHz): the margin
+// rounds to zero and carries no sign.
+TEST(Details, AMarginJustBelowResonanceIsWrittenWithoutSign) {
+  const NetworkAnalysis a = analyse_network({1.8678, 3.3, 2.2});
+  ASSERT_TRUE(a.harmonics[0].ratio_to_resonance.has_value());
+  ASSERT_LT(*a.harmonics[0].ratio_to_resonance, 1.0);
+  EXPECT_EQ(details_texts(a).harmonics[0].margin, "0.00 %");
+}
+
 TEST(Details, AHarmonicFarAboveResonanceHasItsWholeMargin) {
   const Details d = details_texts(analyse_network({1e300, 3.3, 2.2}));
   const std::string& margin = d.harmonics[0].margin;

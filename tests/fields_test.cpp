@@ -71,6 +71,9 @@ TEST(Header, IsALineWithTextAndNoNumber) {
   EXPECT_TRUE(is_header({"Freq (GHz)", "Lp (nH)", "Cp (pF)"}));
   EXPECT_TRUE(is_header({"f", "", ""}));
   EXPECT_FALSE(is_header({"Freq", "3.3", "Cp"}));
+  // A text holding a digit is never taken for no number: such a first line is
+  // read, and refused with its texts quoted, rather than skipped unread.
+  EXPECT_FALSE(is_header({"Freq", "L1", "C1"}));
   EXPECT_FALSE(is_header({"", " ", ""}));
 }
 

@@ -277,6 +277,10 @@ const QualityRow kQualityRows[] = {
     {"zero", "0", std::nullopt}, {"negative", "-40", std::nullopt},
     {"infinite", "1e400", std::nullopt}, {"trailing_text", "40x", std::nullopt},
     {"empty", "", std::nullopt}, {"nan", "nan", std::nullopt},
+    // Read as every field is: a decimal comma, any Unicode blank; no unit.
+    {"decimal_comma", "40,5", 40.5}, {"ideographic_space", "40\u3000", 40.0},
+    {"letters_first", "Q40", std::nullopt}, {"percent", "40%", std::nullopt},
+    {"prefix", "1k", std::nullopt}, {"grouped_digits", "1,000", std::nullopt},
 };
 
 class QualityFactorText : public testing::TestWithParam<QualityRow> {};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,7 +70,11 @@ const Reading kReadings[] = {
     {"sign_only", "-", 0, NumberStatus::no_number},
     {"point_only", ".", 0, NumberStatus::no_number},
     {"blank_after_sign", "- 5", 0, NumberStatus::not_understood},
-    {"letters_first", "abc1.9", 0, NumberStatus::no_number},
+    {"letters_before_digits", "abc1.9", 0, NumberStatus::not_understood},
+    {"letters_without_digits", "abc", 0, NumberStatus::no_number},
+    {"none_holds_no_digit", "none", 0, NumberStatus::no_number},
+    // A prefix first is a component code only where a quantity gives the prefix.
+    {"code_first_without_quantity", "p5", 0, NumberStatus::not_understood},
     {"no_digit", "n/a", 0, NumberStatus::no_number},
     {"no_digit_and_no_letter", "(--)", 0, NumberStatus::no_number},
     {"inf", "inf", 0, NumberStatus::no_number},
@@ -173,6 +178,71 @@ const FieldReading kFieldReadings[] = {
     {"megahertz_is_mega", "1.9 megahertz", F, 0.0019},
     {"name_without_blank", "3.3nanohenry", L, 3.3},
     {"code_then_its_unit_name", "4u7 microhenry", L, 4700},
+    {"code_first_pico", "p5", C, 0.5},
+    {"code_first_two_digits", "p68", C, 0.68},
+    {"code_first_nano", "n33", L, 0.33},
+    {"code_first_micro", "u47", L, 470},
+    {"code_first_micro_sign", "\u00b547", L, 470},
+    {"code_first_greek_mu", "\u03bc47", L, 470},
+    {"code_first_micro_in_capacitance", "u47", C, 470000},
+    {"code_first_pico_in_inductance", "p5", L, 0.0005},
+    {"code_first_negative", "-p5", C, -0.5},
+    {"code_first_blanks_around", " n33\u3000", L, 0.33},
+    {"code_first_with_its_unit", "p5 pF", C, 0.5},
+    {"code_first_frequency", "G9", F, 0.9},
+    {"code_first_second_prefix", "p5 nF", C, 0, NumberStatus::unknown_unit, "p5 nF"},
+    {"code_first_text_after", "p5x", C, 0, NumberStatus::not_understood, {}, "p5", "x"},
+    {"code_first_prefix_the_field_does_not_take", "p5", F, 0, NumberStatus::not_understood, {}, {},
+     "p5"},
+    {"code_first_upper_case_f_is_no_code", "F5", C, 0, NumberStatus::not_understood, {}, {}, "F5"},
+    {"code_first_point_is_no_code", "n.33", L, 0, NumberStatus::not_understood, {}, {}, "n.33"},
+    {"capital_o_for_zero", "O.33", L, 0, NumberStatus::not_understood, {}, {}, "O.33"},
+    {"name_and_equals_first", "L=3.3", L, 0, NumberStatus::not_understood, {}, {}, "L=3.3"},
+    {"name_and_blank_first", "Cp 2.2", C, 0, NumberStatus::not_understood, {}, {}, "Cp 2.2"},
+    {"tilde_first", "~2.2", C, 0, NumberStatus::not_understood, {}, {}, "~2.2"},
+    {"trailing_ideographic_space_is_no_part_of_the_text", "O.33\u3000", L, 0,
+     NumberStatus::not_understood, {}, {}, "O.33"},
+    {"letters_without_digits", "abc", C, 0, NumberStatus::no_number},
+    {"infinity_holds_no_digit", "inf", L, 0, NumberStatus::no_number},
+    {"lone_minus", "-", C, 0, NumberStatus::no_number},
+    {"millihenry_name", "0.0033 millihenry", L, 3300},
+    // Resistances: ohms, SI prefixes from milli to giga, resistor codes.
+    {"ohms", "75", Quantity::resistance, 75},
+    {"ohm_as_capital_omega", "75\u03a9", Quantity::resistance, 75},
+    {"ohm_sign", "75 \u2126", Quantity::resistance, 75},
+    {"kilohm_prefix_alone", "1k", Quantity::resistance, 1000},
+    {"kilohm_symbol", "4.7k\u03a9", Quantity::resistance, 4700},
+    {"megohm", "1M\u03a9", Quantity::resistance, 1e6},
+    {"milliohm", "50m\u03a9", Quantity::resistance, 0.05},
+    {"resistor_code_kilo", "4k7", Quantity::resistance, 4700},
+    {"resistor_code_upper_case_kilo", "4K7", Quantity::resistance, 4700},
+    {"resistor_code_r", "4R7", Quantity::resistance, 4.7},
+    {"resistor_code_r_first", "R47", Quantity::resistance, 0.47},
+    {"ohm_name_with_prefix_name", "2 kiloohms", Quantity::resistance, 2000},
+    {"micro_code_is_no_resistance", "4u7", Quantity::resistance, 0, NumberStatus::unknown_unit,
+     "u"},
+    {"r_alone_is_only_a_code", "4.7R", Quantity::resistance, 0, NumberStatus::not_understood, {},
+     "4.7", "R"},
+    {"capacitance_in_resistance", "2.2pF", Quantity::resistance, 0, NumberStatus::wrong_unit, "pF"},
+    {"ohms_in_capacitance", "2.2\u03a9", C, 0, NumberStatus::wrong_unit, "\u03a9"},
+    // Percentages: a number, "%" or "percent"; no prefix.
+    {"percent_sign", "5%", Quantity::percentage, 5},
+    {"percent_sign_apart", " 5 % ", Quantity::percentage, 5},
+    {"percent_decimal_comma", "0,5%", Quantity::percentage, 0.5},
+    {"percent_name", "5 percent", Quantity::percentage, 5},
+    {"percent_without_sign", "10", Quantity::percentage, 10},
+    {"prefix_on_percent", "5k%", Quantity::percentage, 0, NumberStatus::unknown_unit, "k%"},
+    {"prefix_alone_in_percent", "5k", Quantity::percentage, 0, NumberStatus::unknown_unit, "k"},
+    {"percent_sign_twice", "5%%", Quantity::percentage, 0, NumberStatus::not_understood, {}, "5",
+     "%%"},
+    // A plain number: a quality factor takes no unit.
+    {"plain_decimal_comma", "40,5", Quantity::plain_number, 40.5},
+    {"plain_exponent", " 2.5e2 ", Quantity::plain_number, 250},
+    {"plain_word_after", "40x", Quantity::plain_number, 0, NumberStatus::not_understood, {}, "40",
+     "x"},
+    {"plain_prefix_alone", "40k", Quantity::plain_number, 0, NumberStatus::unknown_unit, "k"},
+    {"plain_percent", "40%", Quantity::plain_number, 0, NumberStatus::wrong_unit, "%"},
+    {"plain_no_code", "4k7", Quantity::plain_number, 0, NumberStatus::unknown_unit, "k"},
     {"point_then_prefix_is_no_code", "3.3n3", L, 0, NumberStatus::not_understood, {}, "3.3n", "3"},
     {"exponent_then_prefix_is_no_code", "3e0n3", L, 0, NumberStatus::not_understood, {}, "3e0n",
      "3"},
@@ -245,6 +315,46 @@ TEST_P(FieldReadings, ValueStatusAndUnit) {
 
 INSTANTIATE_TEST_SUITE_P(ParseNumber, FieldReadings, testing::ValuesIn(kFieldReadings),
                          RowName());
+
+// The units a message lists for each quantity, from its unit table.
+struct UnitListRow {
+  const char* name;
+  Quantity quantity;
+  const char* list;
+};
+
+const UnitListRow kUnitLists[] = {
+    {"frequency", F, "Hz, kHz, MHz, GHz, THz"},
+    {"inductance", L, "fH, pH, nH, uH, mH, H"},
+    {"capacitance", C, "fF, pF, nF, uF, mF, F"},
+    {"resistance", Quantity::resistance, "m\u03a9, \u03a9, k\u03a9, M\u03a9, G\u03a9"},
+    {"percentage", Quantity::percentage, "%"},
+    {"plain_number", Quantity::plain_number, ""},
+};
+
+class UnitLists : public testing::TestWithParam<UnitListRow> {};
+
+TEST_P(UnitLists, InAscendingPower) { EXPECT_EQ(unit_list(GetParam().quantity), GetParam().list); }
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitLists, testing::ValuesIn(kUnitLists), RowName());
+
+// Every unit a message lists reads back in its own quantity and no other.
+TEST(Units, EveryListedUnitReadsInItsQuantityOnly) {
+  for (const QuantityUnits& units : kQuantityUnits) {
+    const std::string list = unit_list(units.quantity);
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t comma = std::min(list.find(", ", at), list.size());
+      std::string text = "1";
+      text.append(list, at, comma - at);
+      at = comma + 2;
+      for (const QuantityUnits& other : kQuantityUnits) {
+        const ParsedNumber n = parse_number(text, other.quantity);
+        EXPECT_EQ(n.status == NumberStatus::ok, other.quantity == units.quantity)
+            << text << " as " << other.name;
+      }
+    }
+  }
+}
 
 TEST(ParseNumber, UnitConvertsWithOneRounding) {
   // 1900 MHz is 1900e-3 GHz rounded once, the double nearest 1.9.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "row_name.h"
@@ -128,6 +129,39 @@ const MessageRow kSweepFailureMessageRows[] = {
                    "calculate with; their cells are empty."}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, SweepFailureMessage, testing::ValuesIn(kSweepFailureMessageRows), RowName{});
+
+// FROM and TO read as the frequency field reads its text.
+struct GridTextRow {
+  const char* name;
+  const char* text;
+  std::optional<FrequencyGrid> grid;
+};
+
+const GridTextRow kGridTexts[] = {
+    {"bare_ghz", "1:10:5", FrequencyGrid{1, 10, 5}},
+    {"units", "100MHz:10GHz:201", FrequencyGrid{0.1, 10, 201}},
+    {"decimal_comma", "1,5:3:3", FrequencyGrid{1.5, 3, 3}},
+    {"codes_with_the_prefix_first", "G1:G9:3", FrequencyGrid{0.1, 0.9, 3}},
+    {"letters_before_digits", "f1:10:5", std::nullopt},
+    {"capital_o_for_zero", "O.1:1:3", std::nullopt},
+    {"no_number", "abc:10:5", std::nullopt},
+    {"unit_of_another_quantity", "1:10nH:5", std::nullopt},
+    {"points_not_a_number", "1:10:x", std::nullopt},
+};
+
+class GridText : public testing::TestWithParam<GridTextRow> {};
+
+TEST_P(GridText, ReadAsTheFrequencyField) {
+  const std::optional<FrequencyGrid> grid = read_frequency_grid(GetParam().text);
+  ASSERT_EQ(grid.has_value(), GetParam().grid.has_value());
+  if (grid) {
+    EXPECT_DOUBLE_EQ(grid->from_ghz, GetParam().grid->from_ghz);
+    EXPECT_DOUBLE_EQ(grid->to_ghz, GetParam().grid->to_ghz);
+    EXPECT_EQ(grid->points, GetParam().grid->points);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GridText, testing::ValuesIn(kGridTexts), RowName{});
 
 }  // namespace
 }  // namespace veltrane

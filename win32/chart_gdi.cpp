@@ -15,7 +15,6 @@ namespace {
 // Coordinates go to GDI in eighths of a picture pixel; the world transform
 // scales them back, so that fractions of a pixel are kept.
 constexpr double kSubpixels = 8;
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr wchar_t kFontFace[] = L"Arial";
 constexpr int kTenthsOfADegree = 10;
 
@@ -67,8 +66,8 @@ struct Painter {
             sub(c.center.x + c.radius), sub(c.center.y + c.radius));
   }
   void operator()(const ChartArc& a) const {
-    const auto x_at = [&](double deg) { return a.center.x + a.radius * std::cos(deg / kDegPerRad); };
-    const auto y_at = [&](double deg) { return a.center.y - a.radius * std::sin(deg / kDegPerRad); };
+    const auto x_at = [&](double deg) { return a.center.x + a.radius * std::cos(deg / kDegreesPerRadian); };
+    const auto y_at = [&](double deg) { return a.center.y - a.radius * std::sin(deg / kDegreesPerRadian); };
     const double end = a.start_deg + a.sweep_deg;
     // Counter-clockwise on the screen is GDI's default direction.
     SetArcDirection(dc, a.sweep_deg >= 0 ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE);

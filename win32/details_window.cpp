@@ -16,6 +16,7 @@
 #include "veltrane/export_files.h"
 #include "table_geometry.h"
 #include "wide_text.h"
+#include "window_state.h"
 
 namespace veltrane::win32 {
 namespace {
@@ -42,27 +43,20 @@ struct DetailsWindow {
 };
 
 
-HWND make_control(const DetailsControl& c, HWND parent, int id) {
-  const std::wstring caption = to_utf16(c.caption);
-  const HMENU menu_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  const DWORD align = c.align == form::Align::centre ? ES_CENTER : ES_LEFT;
+HWND make_control(const DetailsControl& c, HWND parent, std::size_t index) {
   switch (c.kind) {
     case DetailsKind::label:
-      return CreateWindowExW(0, L"STATIC", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | SS_NOPREFIX |
-                                 (c.align == form::Align::right ? SS_RIGHT : SS_CENTER),
-                             0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"STATIC", c.caption,
+                          SS_NOPREFIX | (c.align == form::Align::right ? SS_RIGHT : SS_CENTER));
     case DetailsKind::output:
     case DetailsKind::input:
-      return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | align |
-                                 (c.kind == DetailsKind::output ? ES_READONLY : 0),
-                             0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"EDIT", c.caption,
+                          WS_TABSTOP | ES_AUTOHSCROLL |
+                              (c.align == form::Align::centre ? ES_CENTER : ES_LEFT) |
+                              (c.kind == DetailsKind::output ? ES_READONLY : 0),
+                          WS_EX_CLIENTEDGE);
     case DetailsKind::save_button:
-      return CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                             parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON);
     case DetailsKind::chart:
       break;
   }
@@ -71,16 +65,10 @@ HWND make_control(const DetailsControl& c, HWND parent, int id) {
 
 std::optional<ChartPicture> chart_of(const DetailsControl& c, const DetailsWindow& d) {
   if (!d.calculation || !d.shown.analysis) return std::nullopt;
-  ChartOptions options = chart_options(d.calculation->texts);
-  options.width = form::to_pixels(c.width);
-  options.height = form::to_pixels(c.height);
-  if (c.chart == form::DetailsChart::reactance) {
-    return layout_reactance_chart(*d.shown.analysis, options);
-  }
-  std::optional<SmithChartData> data = smith_chart_data(*d.shown.analysis, options);
-  if (!data) return std::nullopt;
-  data->size = std::min(options.width, options.height);
-  return layout_smith_chart(*data);
+  const ChartKind kind =
+      c.chart == form::DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
+  return layout_chart_in_box(kind, *d.shown.analysis, d.calculation->texts,
+                             form::to_pixels(c.width), form::to_pixels(c.height));
 }
 
 void refresh(DetailsWindow& d) {
@@ -109,19 +97,13 @@ void refresh(DetailsWindow& d) {
 std::wstring filters_of(const std::vector<const form::ExportFile*>& files) {
   std::wstring filters;
   for (const form::ExportFile* f : files) {
-    const std::wstring pattern = L"*." + to_utf16(f->extension);
+    const std::wstring pattern = L"*." + to_utf16(export_extension(f->format));
     filters += to_utf16(f->filter_name) + L" (" + pattern + L")";
     filters += L'\0';
     filters += pattern;
     filters += L'\0';
   }
   return filters;
-}
-
-bool ends_with(const std::wstring& text, const std::wstring& end) {
-  return text.size() >= end.size() &&
-         CompareStringOrdinal(text.c_str() + text.size() - end.size(), static_cast<int>(end.size()),
-                              end.c_str(), static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
 }
 
 // Writes `bytes` to `path`, replacing it; the cause when it cannot.
@@ -148,12 +130,15 @@ std::string write_file(const std::wstring& path, const std::string& bytes) {
 void save(DetailsWindow& d, form::DetailsExport what) {
   if (!d.calculation || !d.shown.analysis || !d.shown.analysis->ok()) return;
   std::vector<const form::ExportFile*> files;
+  std::vector<ExportFormat> formats;
   for (const form::ExportFile& f : form::kExportFiles) {
-    if (f.save == what) files.push_back(&f);
+    if (f.save != what) continue;
+    files.push_back(&f);
+    formats.push_back(f.format);
   }
   if (files.empty()) return;
   const std::wstring filters = filters_of(files);
-  const std::wstring extension = to_utf16(files.front()->extension);
+  const std::wstring extension = to_utf16(export_extension(formats.front()));
   std::wstring path = to_utf16(files.front()->default_name);
   path.resize(kPathRoom, L'\0');
   OPENFILENAMEW dialog{};
@@ -167,13 +152,9 @@ void save(DetailsWindow& d, form::DetailsExport what) {
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!GetSaveFileNameW(&dialog)) return;
   path.resize(wcslen(path.c_str()));
-  // The file's form follows its name's extension, else the filter chosen.
-  const std::size_t filter = dialog.nFilterIndex >= 1 ? dialog.nFilterIndex - 1 : 0;
-  const form::ExportFile* file = files[filter < files.size() ? filter : 0];
-  for (const form::ExportFile* f : files) {
-    if (ends_with(path, L"." + to_utf16(f->extension))) file = f;
-  }
-  const ExportText saved = export_file(file->format, *d.shown.analysis, d.calculation->texts);
+  const std::size_t chosen = dialog.nFilterIndex >= 1 ? dialog.nFilterIndex - 1 : 0;
+  const ExportFormat format = export_format_for(to_utf8(path), formats, chosen);
+  const ExportText saved = export_file(format, *d.shown.analysis, d.calculation->texts);
   const std::string cause = saved.ok() ? write_file(path, saved.text) : saved.error;
   if (!cause.empty()) {
     MessageBoxW(d.window, to_utf16(not_saved_text(to_utf8(path), cause)).c_str(),
@@ -186,15 +167,9 @@ void lay_out(DetailsWindow& d) {
   d.font = make_table_font(d.dpi);
   for (std::size_t i = 0; i < kCount; ++i) {
     if (!d.controls[i]) continue;
-    const RECT box = box_of(kDetailsControls[i], d.dpi);
-    SetWindowPos(d.controls[i], nullptr, box.left, box.top, box.right - box.left,
-                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (kDetailsControls[i].kind == DetailsKind::output ||
-        kDetailsControls[i].kind == DetailsKind::input) {
-      set_field_font(d.controls[i], d.font);
-    } else {
-      SendMessageW(d.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(d.font), TRUE);
-    }
+    const DetailsKind kind = kDetailsControls[i].kind;
+    place_child(d.controls[i], box_of(kDetailsControls[i], d.dpi), d.font,
+                kind == DetailsKind::output || kind == DetailsKind::input);
   }
   if (old) DeleteObject(old);
 }
@@ -203,7 +178,7 @@ bool create_children(DetailsWindow& d) {
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::chart) continue;
-    d.controls[i] = make_control(c, d.window, details_id(i));
+    d.controls[i] = make_control(c, d.window, i);
     if (!d.controls[i]) return false;
     const std::string_view name = c.accessible.empty() ? c.caption : c.accessible;
     if (c.kind != DetailsKind::label) set_accessible_name(d.controls[i], to_utf16(name));
@@ -221,54 +196,33 @@ void paint(DetailsWindow& d) {
   EndPaint(d.window, &ps);
 }
 
-LRESULT CALLBACK details_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* d = reinterpret_cast<DetailsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    d = new DetailsWindow;
-    d->window = window;
-    d->dpi = GetDpiForWindow(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(d));
-  }
-  if (!d) return DefWindowProcW(window, message, wparam, lparam);
+LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
-      if (!create_children(*d)) return -1;
-      refresh(*d);
+      if (!create_children(d)) return -1;
+      refresh(d);
       return 0;
     case WM_COMMAND: {
-      const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstDetailsId);
-      if (LOWORD(wparam) < kFirstDetailsId || index >= kCount) return 0;
+      const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstChildId);
+      if (LOWORD(wparam) < kFirstChildId || index >= kCount) return 0;
       const DetailsControl& c = kDetailsControls[index];
-      if (c.kind == DetailsKind::input && HIWORD(wparam) == EN_CHANGE) refresh(*d);
-      if (c.kind == DetailsKind::save_button && HIWORD(wparam) == BN_CLICKED) save(*d, c.save);
+      if (c.kind == DetailsKind::input && HIWORD(wparam) == EN_CHANGE) refresh(d);
+      if (c.kind == DetailsKind::save_button && HIWORD(wparam) == BN_CLICKED) save(d, c.save);
       return 0;
     }
     case WM_PAINT:
-      paint(*d);
+      paint(d);
       return 0;
     case WM_CLOSE:
       // One details window for the program's life: closing hides it.
-      ShowWindow(window, SW_HIDE);
+      ShowWindow(d.window, SW_HIDE);
       return 0;
-    case WM_DPICHANGED: {
-      d->dpi = HIWORD(wparam);
-      lay_out(*d);
-      const RECT* r = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    }
     case WM_DESTROY:
-      if (d->font) DeleteObject(d->font);
-      d->font = nullptr;
+      if (d.font) DeleteObject(d.font);
+      d.font = nullptr;
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      delete d;
-      return DefWindowProcW(window, message, wparam, lparam);
     default:
-      return DefWindowProcW(window, message, wparam, lparam);
+      return DefWindowProcW(d.window, message, wparam, lparam);
   }
 }
 
@@ -276,20 +230,13 @@ LRESULT CALLBACK details_procedure(HWND window, UINT message, WPARAM wparam, LPA
 
 HWND create_details_window(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = details_procedure;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kDetailsClass;
-  if (!GetClassInfoExW(instance, kDetailsClass, &window_class) && !RegisterClassExW(&window_class)) {
+  if (!register_window_class<DetailsWindow, lay_out, handle_message>(kDetailsClass)) {
     return nullptr;
   }
   const UINT dpi = GetDpiForWindow(owner);
   RECT r{0, 0, scaled(form::kDetailsWidthTwips, dpi), scaled(form::kDetailsHeightTwips, dpi)};
   AdjustWindowRectExForDpi(&r, kStyle, FALSE, kExStyle, dpi);
-  // Beside the calculator window where the screen has room, else below it.
+  // Below the calculator window, moved up and in as far as the work area needs.
   RECT beside{};
   GetWindowRect(owner, &beside);
   RECT work{};
@@ -304,7 +251,7 @@ HWND create_details_window(HWND owner) {
 }
 
 void show_calculation(HWND details, const Calculation& calculation) {
-  auto* d = reinterpret_cast<DetailsWindow*>(GetWindowLongPtrW(details, GWLP_USERDATA));
+  auto* d = state_of<DetailsWindow>(details);
   if (!d) return;
   d->calculation = calculation;
   refresh(*d);

@@ -6,19 +6,16 @@
 #include <cstddef>
 
 #include "extras.h"
+#include "table_geometry.h"
 
 namespace veltrane::win32 {
 
 // The window class of the details window; its caption is the details table's.
 inline constexpr wchar_t kDetailsClass[] = L"VeltraneDetails";
 
-// Each control of the details table is a child window with this id plus its
-// index in form::kDetailsControls (the charts are painted by the window and
-// have no child window).
-inline constexpr int kFirstDetailsId = 100;
-constexpr int details_id(std::size_t table_index) {
-  return kFirstDetailsId + static_cast<int>(table_index);
-}
+// The id of the child window of a control of form::kDetailsControls (the
+// charts are painted by the window and have no child window).
+constexpr int details_id(std::size_t table_index) { return child_id(table_index); }
 
 // Creates the details window, owned by `owner` (not shown); nullptr when it
 // cannot be created.

@@ -17,6 +17,7 @@
 #include "veltrane/control_table.h"
 #include "table_geometry.h"
 #include "wide_text.h"
+#include "window_state.h"
 
 namespace veltrane::win32 {
 namespace {
@@ -91,30 +92,21 @@ void set_icons(Form1& f) {
   f.small_icon = small_icon;
 }
 
-HWND make_control(const Control& c, HWND parent, int id) {
-  const std::wstring caption = to_utf16(c.caption);
-  const HMENU menu_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
+HWND make_control(const Control& c, HWND parent, std::size_t index) {
   switch (c.kind) {
     case ControlKind::text_field: {
-      HWND field = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", caption.c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
-                                   0, 0, 0, 0, parent, menu_id, instance, nullptr);
+      HWND field = create_child(parent, index, L"EDIT", c.caption,
+                                WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
       // No length limit: a cut-off paste would change the number it reads.
       if (field) SendMessageW(field, EM_SETLIMITTEXT, 0, 0);
       return field;
     }
-    case ControlKind::label: {
-      const DWORD align = c.align == Align::right ? SS_RIGHT : SS_CENTER;
-      return CreateWindowExW(0, L"STATIC", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align, 0, 0, 0, 0, parent,
-                             menu_id, instance, nullptr);
-    }
+    case ControlKind::label:
+      return create_child(parent, index, L"STATIC", c.caption,
+                          SS_NOPREFIX | (c.align == Align::right ? SS_RIGHT : SS_CENTER));
     case ControlKind::button:
       // A plain push button, not the default one: Enter in a field does nothing.
-      return CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                             parent, menu_id, instance, nullptr);
+      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON);
     case ControlKind::picture:
       break;
   }
@@ -124,14 +116,8 @@ HWND make_control(const Control& c, HWND parent, int id) {
 void lay_out(Form1& f) {
   for (std::size_t i = 0; i < kControls.size(); ++i) {
     if (!f.controls[i]) continue;
-    const RECT box = box_of(kControls[i], f.dpi);
-    SetWindowPos(f.controls[i], nullptr, box.left, box.top, box.right - box.left,
-                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (kControls[i].kind == ControlKind::text_field) {
-      set_field_font(f.controls[i], f.font);
-    } else {
-      SendMessageW(f.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(f.font), TRUE);
-    }
+    place_child(f.controls[i], box_of(kControls[i], f.dpi), f.font,
+                kControls[i].kind == ControlKind::text_field);
   }
   // Long texts wrap at the window's width.
   if (f.tooltip) {
@@ -223,7 +209,7 @@ bool create_children(Form1& f) {
   for (int order = 0; order < static_cast<int>(kControls.size()); ++order) {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
       if (kControls[i].tab_order != order) continue;
-      f.controls[i] = make_control(kControls[i], f.window, control_id(i));
+      f.controls[i] = make_control(kControls[i], f.window, i);
       if (!f.controls[i]) return false;
     }
   }
@@ -252,59 +238,41 @@ void release(Form1& f) {
   f.icon = f.small_icon = nullptr;
 }
 
-LRESULT CALLBACK form1_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* f = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    f = new Form1;
-    f->window = window;
-    f->dpi = GetDpiForWindow(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(f));
-  }
-  if (!f) return DefWindowProcW(window, message, wparam, lparam);
+void lay_out_for_dpi(Form1& f) {
+  set_font(f);
+  set_icons(f);
+}
 
+LRESULT handle_message(Form1& f, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND window = f.window;
   switch (message) {
     case WM_CREATE:
-      return create_children(*f) ? 0 : -1;
+      return create_children(f) ? 0 : -1;
     case WM_COMMAND: {
-      const std::size_t index = static_cast<std::size_t>(LOWORD(wparam) - kFirstControlId);
-      if (LOWORD(wparam) < kFirstControlId || index >= kControls.size()) return 0;
-      if (index == kCalc && HIWORD(wparam) == BN_CLICKED) calc_click(*f);
-      if (HIWORD(wparam) == EN_CHANGE && is_output(index)) update_tooltip(*f, index);
+      const std::size_t index = static_cast<std::size_t>(LOWORD(wparam) - kFirstChildId);
+      if (LOWORD(wparam) < kFirstChildId || index >= kControls.size()) return 0;
+      if (index == kCalc && HIWORD(wparam) == BN_CLICKED) calc_click(f);
+      if (HIWORD(wparam) == EN_CHANGE && is_output(index)) update_tooltip(f, index);
       return 0;
     }
     case WM_SYSCOMMAND:
-      if (run_menu_command(window, f->extras, wparam)) return 0;
+      if (run_menu_command(window, f.extras, wparam)) return 0;
       return DefWindowProcW(window, message, wparam, lparam);
     case WM_PAINT:
-      paint(*f);
+      paint(f);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) f->focus = focus;
-      } else if (f->focus) {
-        SetFocus(f->focus);
+        if (focus && IsChild(window, focus)) f.focus = focus;
+      } else if (f.focus) {
+        SetFocus(f.focus);
       }
       return 0;
-    case WM_DPICHANGED: {
-      f->dpi = HIWORD(wparam);
-      set_font(*f);
-      set_icons(*f);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    }
     case WM_DESTROY:
-      release(*f);
+      release(f);
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      delete f;
-      return DefWindowProcW(window, message, wparam, lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -339,15 +307,8 @@ HWND create_form1(HINSTANCE instance, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
 
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = form1_procedure;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kForm1Class;
-  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VELTRANE_ICON));
-  if (!GetClassInfoExW(instance, kForm1Class, &window_class) && !RegisterClassExW(&window_class)) {
+  if (!register_window_class<Form1, lay_out_for_dpi, handle_message>(
+          kForm1Class, LoadIconW(instance, MAKEINTRESOURCEW(VELTRANE_ICON)))) {
     return nullptr;
   }
 

@@ -5,18 +5,16 @@
 
 #include <cstddef>
 
+#include "table_geometry.h"
+
 namespace veltrane::win32 {
 
 // The window class of Form1; its caption is the control table's.
 inline constexpr wchar_t kForm1Class[] = L"VeltraneForm1";
 
-// Every control of the table is a child window whose id is this plus the
-// control's index in veltrane::form::kControls (the picture is drawn by the
-// window itself and has no child window).
-inline constexpr int kFirstControlId = 100;
-constexpr int control_id(std::size_t table_index) {
-  return kFirstControlId + static_cast<int>(table_index);
-}
+// The id of the child window of a control of veltrane::form::kControls (the
+// picture is drawn by the window itself and has no child window).
+constexpr int control_id(std::size_t table_index) { return child_id(table_index); }
 
 // Creates Form1 with the table's layout at the window's DPI, shows it with
 // `show` and puts the focus in the first field of the tab order. Returns

@@ -36,4 +36,14 @@ void set_field_font(HWND field, HFONT font) {
   SendMessageW(field, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(margin, margin));
 }
 
+void place_child(HWND control, const RECT& box, HFONT font, bool is_field) {
+  SetWindowPos(control, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (is_field) {
+    set_field_font(control, font);
+  } else {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+}
+
 }  // namespace veltrane::win32

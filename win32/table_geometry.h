@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "veltrane/control_table.h"
+#include "wide_text.h"
 
 namespace veltrane::win32 {
 
@@ -22,6 +25,24 @@ RECT box_of(const Row& c, UINT dpi) {
   const int left = scaled(c.left, dpi);
   const int top = scaled(c.top, dpi);
   return {left, top, left + scaled(c.width, dpi), top + scaled(c.height, dpi)};
+}
+
+// Each control of a table is a child window whose id is this plus the
+// control's index in its table.
+inline constexpr int kFirstChildId = 100;
+constexpr int child_id(std::size_t table_index) {
+  return kFirstChildId + static_cast<int>(table_index);
+}
+
+// A child control of `parent` of the window class `window_class`, with its
+// table index's id and `caption`; placed later by place_child.
+inline HWND create_child(HWND parent, std::size_t table_index, const wchar_t* window_class,
+                         std::string_view caption, DWORD style, DWORD ex_style = 0) {
+  const std::wstring text = to_utf16(caption);
+  return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                         0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id(table_index))),
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 // The text a control holds.

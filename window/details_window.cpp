@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
 #include <utility>
 
 #include "chart_painter.h"
@@ -54,18 +56,12 @@ QWidget* make_control(const DetailsControl& c, QWidget* parent) {
   return nullptr;
 }
 
-// The pictures of a calculation, at the sizes of their places in the table.
+// The picture of a chart control for a calculation, at its place's size.
 std::optional<ChartPicture> chart_of(const DetailsControl& c, const CalculationDetails& d,
                                      const DisplayTexts& texts) {
   if (!d.analysis) return std::nullopt;
-  ChartOptions options = chart_options(texts);
-  options.width = to_pixels(c.width);
-  options.height = to_pixels(c.height);
-  if (c.chart == DetailsChart::reactance) return layout_reactance_chart(*d.analysis, options);
-  std::optional<SmithChartData> data = smith_chart_data(*d.analysis, options);
-  if (!data) return std::nullopt;
-  data->size = std::min(options.width, options.height);
-  return layout_smith_chart(*data);
+  const ChartKind kind = c.chart == DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
+  return layout_chart_in_box(kind, *d.analysis, texts, to_pixels(c.width), to_pixels(c.height));
 }
 
 }  // namespace
@@ -83,7 +79,9 @@ void ChartView::paintEvent(QPaintEvent*) {
 }
 
 DetailsWindow::DetailsWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A tool window of the calculator window: transient for it (it stays
+    // above it and shows no task of its own), with a close button only.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       chooser_(chosen_by_dialog) {
   setObjectName("details");
@@ -146,28 +144,21 @@ void DetailsWindow::refresh() {
 
 void DetailsWindow::save(DetailsExport what) {
   if (!calculation_ || !shown_.analysis || !shown_.analysis->ok()) return;
-  QString filters;
+  QStringList filters;
   QString name;
-  std::vector<const ExportFile*> files;
+  std::vector<ExportFormat> formats;
   for (const ExportFile& f : kExportFiles) {
     if (f.save != what) continue;
-    if (!filters.isEmpty()) filters += QStringLiteral(";;");
-    filters += qt(f.filter_name) + QStringLiteral(" (*.") + qt(f.extension) + ')';
+    filters += qt(f.filter_name) + QStringLiteral(" (*.") + qt(export_extension(f.format)) + ')';
     if (name.isEmpty()) name = qt(f.default_name);
-    files.push_back(&f);
+    formats.push_back(f.format);
   }
   QString filter;
-  const QString path = chooser_(this, tr("Save"), name, filters, &filter);
+  const QString path = chooser_(this, tr("Save"), name, filters.join(QStringLiteral(";;")), &filter);
   if (path.isEmpty()) return;
-  // The file's form follows its name's extension, else the filter chosen.
-  const ExportFile* file = files.front();
-  for (const ExportFile* f : files) {
-    if (filter.startsWith(qt(f->filter_name))) file = f;
-  }
-  for (const ExportFile* f : files) {
-    if (path.endsWith('.' + qt(f->extension), Qt::CaseInsensitive)) file = f;
-  }
-  const ExportText saved = export_file(file->format, *shown_.analysis, calculation_->texts);
+  const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(filter), 0));
+  const ExportFormat format = export_format_for(path.toStdString(), formats, chosen);
+  const ExportText saved = export_file(format, *shown_.analysis, calculation_->texts);
   QString error = qt(saved.error);
   if (saved.ok()) {
     QSaveFile out(path);

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+#include "veltrane/calculate.h"
+
 class QLineEdit;
 class QMessageBox;
 
@@ -29,8 +31,8 @@ class Form1 : public QWidget {
  private:
   void calc_Click();
 
-  std::array<QLineEdit*, 3> inputs_{};    // in the core's order of input fields
-  std::array<QLineEdit*, 10> outputs_{};  // in display order
+  std::array<QLineEdit*, kInputFields.size()> inputs_{};    // in the core's order of input fields
+  std::array<QLineEdit*, kDisplayOrder.size()> outputs_{};  // in display order
   QMessageBox* notice_ = nullptr;
   Extras* extras_ = nullptr;
 };

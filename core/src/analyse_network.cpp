@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <system_error>
 
-#include "reading/decimal_to_double.h"
-#include "reading/utf8_text.h"
+#include "veltrane/number_text.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
@@ -92,16 +92,11 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
 }
 
-// "5", "5%" or " 5 % ": a finite number, nothing else around it.
+// "5", "5%" or " 5 % ": a percentage as every text is read.
 std::optional<double> read_percent(std::string_view text) {
-  text = reading::trim_spaces_and_tabs(text);
-  if (!text.empty() && text.back() == '%') text = reading::trim_spaces_and_tabs(text.substr(0, text.size() - 1));
-  double value = 0;
-  const auto r = decimal_to_double(text.data(), text.data() + text.size(), value);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  const ParsedNumber percent = parse_number(text, Quantity::percentage);
+  if (percent.status != NumberStatus::ok) return std::nullopt;
+  return percent.value;
 }
 
 }  // namespace
@@ -119,6 +114,10 @@ bool is_valid_tolerance(const Tolerance& t) noexcept {
 
 std::optional<Tolerance> read_tolerance(std::string_view text) noexcept {
   const std::size_t comma = text.find(',');
+  // The comma parts the pair, so neither part holds a decimal comma.
+  if (comma != std::string_view::npos && text.find(',', comma + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
   const std::optional<double> lp = read_percent(text.substr(0, comma));
   const std::optional<double> cp =
       comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
@@ -132,87 +131,75 @@ bool NetworkAnalysis::ok() const noexcept {
                      [](const HarmonicAnalysis& h) { return h.kind.has_value(); });
 }
 
-NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Tolerance> tolerance,
-                                const QualityFactors& given, double line_z0_ohm) noexcept {
-  NetworkAnalysis a;
-  a.inputs = inputs;
-  if (given.inductor && is_valid_quality_factor(*given.inductor)) a.quality.inductor = given.inductor;
-  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) {
-    a.quality.capacitor = given.capacitor;
-  }
-  const QualityFactors& q = a.quality;
-  const bool lossy = !q.lossless();
-  a.nominal = evaluate_network(inputs);
-  if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
-  std::size_t finished = finished_harmonics(a.nominal);
-  if (!lossy) {
-    for (std::size_t n = 0; n < 3; ++n) {
-      HarmonicAnalysis& h = a.harmonics[n];
-      fill_harmonic(h, inputs, a.nominal, n);
-      if (n >= finished) continue;
-      if (const auto at = immittance_at(inputs, a.nominal, q, static_cast<int>(n) + 1)) {
-        fill_impedance(h, *at, false);
-      }
-    }
-  } else {
-    const LossyHarmonics lossy_harmonics = with_losses(inputs, a.nominal, q);
-    finished = lossy_harmonics.finished;
-    if (lossy_harmonics.finished > 0 || a.nominal.failure.operation == InvalidOperation::zero_susceptance) {
-      if (const auto fres = resonant_frequency(inputs.Lp, inputs.Cp)) a.resonance_ghz = *fres;
-    }
-    a.lossy_resonance = lossy_resonance(inputs, q, line_z0_ohm);
-    for (std::size_t n = 0; n < 3; ++n) {
-      HarmonicAnalysis& h = a.harmonics[n];
-      // The lossless record gives the frequency and the ratio to resonance.
-      NetworkResult ratio_source = a.nominal;
-      if (a.resonance_ghz) {
-        ratio_source.Fres = *a.resonance_ghz;
-        ratio_source.resonance_shown = true;
-      }
-      ratio_source.failure = {};
-      fill_harmonic(h, inputs, ratio_source, n);
-      if (n >= finished) {
-        h.kind.reset();
-        h.value.reset();
-        h.reactance_ohm.reset();
-        h.susceptance_ms.reset();
-        continue;
-      }
-      h.kind = lossy_harmonics.harmonics[n].kind;
-      h.value = lossy_harmonics.harmonics[n].value;
-      fill_impedance(h, *lossy_harmonics.at[n], true);
+namespace {
+
+// The lossless network's harmonics, as the ten texts give them. Returns how
+// many harmonics were finished.
+std::size_t analyse_lossless(NetworkAnalysis& a) {
+  const std::size_t finished = finished_harmonics(a.nominal);
+  for (std::size_t n = 0; n < 3; ++n) {
+    HarmonicAnalysis& h = a.harmonics[n];
+    fill_harmonic(h, a.inputs, a.nominal, n);
+    if (n >= finished) continue;
+    if (const auto at = immittance_at(a.inputs, a.nominal, a.quality, static_cast<int>(n) + 1)) {
+      fill_impedance(h, *at, false);
     }
   }
+  return finished;
+}
 
-  if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
-  a.tolerance = tolerance;
-  if (finished == 0 && !a.resonance_ghz) return a;
+// The lossy network's harmonics, as run_calculate(texts, quality) gives
+// them; the resonance stays the lossless one, and the loaded Q is taken
+// across a line of line_z0_ohm. Returns how many harmonics were finished.
+std::size_t analyse_lossy(NetworkAnalysis& a, double line_z0_ohm) {
+  const LossyHarmonics lossy = with_losses(a.inputs, a.nominal, a.quality);
+  if (lossy.finished > 0 || a.nominal.failure.operation == InvalidOperation::zero_susceptance) {
+    if (const auto fres = resonant_frequency(a.inputs.Lp, a.inputs.Cp)) a.resonance_ghz = *fres;
+  }
+  a.lossy_resonance = lossy_resonance(a.inputs, a.quality, line_z0_ohm);
+  // The lossless record gives the frequency and the ratio to resonance.
+  NetworkResult ratio_source = a.nominal;
+  if (a.resonance_ghz) {
+    ratio_source.Fres = *a.resonance_ghz;
+    ratio_source.resonance_shown = true;
+  }
+  ratio_source.failure = {};
+  for (std::size_t n = 0; n < 3; ++n) {
+    HarmonicAnalysis& h = a.harmonics[n];
+    fill_harmonic(h, a.inputs, ratio_source, n);
+    if (n >= lossy.finished) {
+      h.kind.reset();
+      h.value.reset();
+      h.reactance_ohm.reset();
+      h.susceptance_ms.reset();
+      continue;
+    }
+    h.kind = lossy.harmonics[n].kind;
+    h.value = lossy.harmonics[n].value;
+    fill_impedance(h, *lossy.at[n], true);
+  }
+  return lossy.finished;
+}
 
-  // Fres and every effective value are monotonic in Lp and in Cp (for values
-  // of one sign), so the corners of the box hold their extremes.
-  const double dl = tolerance->lp_percent / 100.0;
-  const double dc = tolerance->cp_percent / 100.0;
+// The verdicts and ranges over the four corners of the tolerance box, for
+// the `finished` harmonics. Fres and every effective value are monotonic in
+// Lp and in Cp (for values of one sign), so the corners hold their extremes.
+// Fres depends on Lp and Cp alone, so each corner's is taken even where the
+// evaluation at freq stops before it.
+void analyse_corners(NetworkAnalysis& a, const Tolerance& tolerance, std::size_t finished) {
+  const bool lossy = !a.quality.lossless();
+  const double dl = tolerance.lp_percent / 100.0;
+  const double dc = tolerance.cp_percent / 100.0;
   std::array<bool, 3> flips{};
   std::array<std::optional<ValueRange>, 3> ranges{};
   for (const double sl : {-1.0, 1.0}) {
     for (const double sc : {-1.0, 1.0}) {
-      const NetworkInputs corner{inputs.freq, inputs.Lp * (1 + sl * dl), inputs.Cp * (1 + sc * dc)};
+      const NetworkInputs corner{a.inputs.freq, a.inputs.Lp * (1 + sl * dl),
+                                 a.inputs.Cp * (1 + sc * dc)};
       const NetworkResult r = evaluate_network(corner);
-      const LossyHarmonics corner_losses = lossy ? with_losses(corner, r, q) : LossyHarmonics{};
-      if (a.resonance_ghz && r.resonance_shown) {
-        widen(a.resonance_range, r.Fres);
-      } else if (a.resonance_ghz) {
-        // Fres does not depend on the frequency: where the evaluation at freq
-        // stopped before it, the same network at 1 GHz gives it.
-        const NetworkResult at_1ghz = evaluate_network({1.0, corner.Lp, corner.Cp});
-        const int k = r.failure.harmonic;
-        if (at_1ghz.resonance_shown) {
-          widen(a.resonance_range, at_1ghz.Fres);
-        } else if (r.failure.operation == InvalidOperation::zero_susceptance && k >= 1 && k <= 3 &&
-                   a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz) {
-          // A harmonic sits exactly at this corner's resonance.
-          widen(a.resonance_range, *a.harmonics[static_cast<std::size_t>(k - 1)].freq_ghz);
-        }
+      const LossyHarmonics corner_losses = lossy ? with_losses(corner, r, a.quality) : LossyHarmonics{};
+      if (a.resonance_ghz) {
+        if (const auto fres = resonant_frequency(corner.Lp, corner.Cp)) widen(a.resonance_range, *fres);
       }
       const std::size_t done = lossy ? corner_losses.finished : finished_harmonics(r);
       const auto& corner_harmonics = lossy ? corner_losses.harmonics : r.harmonics;
@@ -225,12 +212,28 @@ NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Toler
       }
     }
   }
-  if (a.resonance_ghz) widen(a.resonance_range, a.nominal.Fres);
+  if (a.resonance_ghz) widen(a.resonance_range, *a.resonance_ghz);
   for (std::size_t n = 0; n < finished; ++n) {
     HarmonicAnalysis& h = a.harmonics[n];
     h.verdict = flips[n] ? Verdict::may_flip : Verdict::holds;
     if (!flips[n]) h.value_range = ranges[n];
   }
+}
+
+}  // namespace
+
+NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Tolerance> tolerance,
+                                const QualityFactors& given, double line_z0_ohm) noexcept {
+  NetworkAnalysis a;
+  a.inputs = inputs;
+  a.quality = valid_quality_factors(given);
+  a.nominal = evaluate_network(inputs);
+  if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
+  const std::size_t finished = a.quality.lossless() ? analyse_lossless(a) : analyse_lossy(a, line_z0_ohm);
+  if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
+  a.tolerance = tolerance;
+  if (finished == 0 && !a.resonance_ghz) return a;
+  analyse_corners(a, *tolerance, finished);
   return a;
 }
 

@@ -2,17 +2,21 @@
 #include "veltrane/calculate.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "texts/effective_value.h"
+#include "texts/messages.h"
 #include "veltrane/network.h"
 #include "veltrane/number_text.h"
 #include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
+
+using messages::concat;
+using messages::quoted;
+using messages::shown;
 
 constexpr std::string_view kNotShown = " -- ";
 
@@ -58,12 +62,6 @@ class Outputs {
   std::size_t formatted_ = 0;
 };
 
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (std::string_view part : parts) s += part;
-  return s;
-}
-
 // Whether the text read ends in a unit (a letter, or the last byte of µ),
 // not in the number's digits or point.
 bool ends_in_unit(std::string_view understood) {
@@ -82,31 +80,6 @@ std::string enter_field(std::size_t field) {
 std::string enter_number(std::size_t field) {
   return concat({"Enter a number such as ", kInputFields[field].examples, "."});
 }
-
-// Typed text as a message shows it: as much of it as a message line holds,
-// control characters as \xNN.
-std::string shown(std::string_view text) {
-  constexpr std::size_t kQuotedBytes = kQuotedTextBytes;
-  std::string s;
-  std::size_t size = text.size();
-  if (size > kQuotedBytes) {
-    size = kQuotedBytes;
-    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  }
-  for (const char ch : text.substr(0, size)) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      s += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    } else {
-      s += ch;
-    }
-  }
-  if (size < text.size()) s += "\u2026";
-  return s;
-}
-
-std::string quoted(std::string_view text) { return concat({"\"", shown(text), "\""}); }
 
 // `digits` without its grouping commas or blanks.
 std::string without_grouping(std::string_view digits) {
@@ -215,7 +188,7 @@ Failure input_failure(const ParsedNumber& n, std::size_t field) {
   }
   return Failure{CalculateFailure::wrong_unit,
                  concat({caption, " holds \"", n.unit, "\", which is not one of its units (",
-                         kInputFields[field].units, "). ", enter_field(field)})};
+                         unit_list(kInputFields[field].quantity), "). ", enter_field(field)})};
 }
 
 Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_missing) {
@@ -223,14 +196,12 @@ Failure evaluation_failure(const EvaluationFailure& failure, bool frequency_miss
   switch (failure.operation) {
     case InvalidOperation::zero_frequency:
       if (frequency_missing) {
-        return Failure{CalculateFailure::no_frequency,
-                        "Freq (GHz) holds no number. Enter the fundamental frequency in GHz."};
+        return Failure{CalculateFailure::no_frequency, messages::no_frequency()};
       }
-      return Failure{CalculateFailure::zero_frequency,
-                      "The frequency is 0. Enter a positive frequency."};
+      return Failure{CalculateFailure::zero_frequency, std::string(messages::zero_frequency())};
     case InvalidOperation::negative_frequency:
       return Failure{CalculateFailure::negative_frequency,
-                     "The frequency is negative. Enter a positive frequency."};
+                     std::string(messages::negative_frequency())};
     case InvalidOperation::zero_susceptance:
       return Failure{CalculateFailure::resonance_at_harmonic,
                       concat({"The network is exactly at resonance at ", where,
@@ -310,9 +281,7 @@ InputReading read_inputs(const InputTexts& texts) {
 DisplayTexts run_calculate(const InputTexts& texts) { return run_calculate(texts, {}); }
 
 DisplayTexts run_calculate(const InputTexts& texts, const QualityFactors& given) {
-  QualityFactors quality;
-  if (given.inductor && is_valid_quality_factor(*given.inductor)) quality.inductor = given.inductor;
-  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) quality.capacitor = given.capacitor;
+  const QualityFactors quality = valid_quality_factors(given);
   Outputs out;
   InputReading reading = read_inputs(texts);
   const auto stop = [&out, &reading](Failure failure) {

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "evaluation/network_model.h"
+
 namespace veltrane {
 namespace {
-
-constexpr double kTwoPi = kPi * 2;
-constexpr double kThird = 1.0 / 3.0;
-constexpr std::array<double, 3> kHarmonicOmega{kPi * 2, kPi * 4, kPi * 6};
 
 // Every operation goes through these so that the first invalid one is named
 // with its cause, instead of leaving inf or NaN behind: a divisor is tested
@@ -73,6 +71,17 @@ class Checked {
   int harmonic_ = 0;
 };
 
+// The checked operations as the model's formulas take them. Every divisor in
+// the formulas is a product of non-zero values or an input, so a zero one
+// means freq is 0 or a product underflowed.
+struct CheckedArithmetic {
+  Checked& c;
+  double mul(double a, double b) const { return c.mul(a, b); }
+  double sub(double a, double b) const { return c.sub(a, b); }
+  double div(double a, double b) const { return c.div_by_product(a, b); }
+  double sqrt(double a) const { return c.sqrt(a); }
+};
+
 }  // namespace
 
 NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
@@ -80,6 +89,7 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   const double Lp = in.Lp;
   const double Cp = in.Cp;
   Checked c(freq);
+  const CheckedArithmetic ops{c};
 
   // Values are computed into locals and the result is built once, from all of
   // them: values a failure leaves uncomputed are still 0.
@@ -98,13 +108,13 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
 
   c.at(EvaluationStep::reactances);
   if (freq < 0) c.refuse(InvalidOperation::negative_frequency);
-  const double w1 = c.mul(freq, kTwoPi);
+  const double w1 = model::fundamental_omega(freq, ops);
   if (Lp != 0) {
-    XL = c.mul(Lp, w1);
+    XL = model::inductive_reactance(Lp, w1, ops);
     L_fres = Lp;
   }
   if (Cp != 0) {
-    XC = c.div_by_product(1000.0, c.mul(Cp, w1));
+    XC = model::capacitive_reactance(Cp, w1, ops);
     C_fres = Cp;
   }
   if (c.failed()) return result();
@@ -124,10 +134,10 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   // XC cannot be 0 here: 1000 divided by a finite product is never 0. Without
   // a capacitor only the inductor's branch remains.
   c.at(EvaluationStep::susceptances);
-  const auto capacitive = [&](double n) { return Cp != 0 ? c.div_by_product(n, XC) : 0.0; };
-  B[0] = c.sub(capacitive(1.0), c.div_by_product(1.0, XL));
-  B[1] = c.sub(capacitive(2.0), c.div_by_product(0.5, XL));
-  B[2] = c.sub(capacitive(3.0), c.div_by_product(kThird, XL));
+  for (std::size_t n = 0; n < 3; ++n) {
+    B[n] = Cp != 0 ? model::susceptance(XC, XL, n, ops)
+                   : c.sub(0.0, c.div_by_product(model::kInductiveFactor[n], XL));
+  }
   if (c.failed()) return result();
 
   for (std::size_t n = 0; n < 3; ++n) {
@@ -146,10 +156,9 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   }
 
   // The product of two non-zero values, scaled, then rooted: a zero root can
-  // only come from underflow.
+  // only come from underflow (freq is not 0 here).
   c.at(EvaluationStep::resonance);
-  const double root = c.sqrt(c.mul(0.001, c.mul(C_fres, L_fres)));
-  const double resonance = c.div(1.0, c.mul(root, kTwoPi), InvalidOperation::underflow);
+  const double resonance = model::resonance(L_fres, C_fres, ops);
   if (c.failed()) return result();
   Fres = resonance;
   resonance_shown = true;
@@ -160,14 +169,14 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   for (std::size_t n = 0; n < 3; ++n) {
     c.at(EvaluationStep::effective_value, static_cast<int>(n) + 1);
     const double gn = n == 0 ? freq : c.mul(freq, static_cast<double>(n + 1));
-    const double wn = c.mul(freq, kHarmonicOmega[n]);
+    const double wn = model::harmonic_omega(freq, n, ops);
     HarmonicResult h;
     if (gn > Fres) {
       h.kind = ReactanceKind::Capacitive;
-      h.value = c.div_by_product(1000.0, c.mul(R[n], wn));
+      h.value = model::capacitive_value(R[n], wn, ops);
     } else {
       h.kind = ReactanceKind::Inductive;
-      h.value = c.div_by_product(-R[n], wn);
+      h.value = model::inductive_value(R[n], wn, ops);
     }
     if (positive && h.value < 0) c.refuse(InvalidOperation::zero_susceptance);
     if (c.failed()) return result();
@@ -178,9 +187,9 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
 
 std::optional<double> resonant_frequency(double Lp, double Cp) noexcept {
   if (Lp == 0 || Cp == 0) return std::nullopt;
-  const double product = 0.001 * (Cp * Lp);
+  const double product = model::kResonanceFactor * (Cp * Lp);
   if (!(product > 0) || !std::isfinite(product)) return std::nullopt;
-  const double fres = 1.0 / (std::sqrt(product) * kTwoPi);
+  const double fres = model::resonance(Lp, Cp);
   if (!std::isfinite(fres)) return std::nullopt;
   return fres;
 }

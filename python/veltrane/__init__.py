@@ -109,19 +109,22 @@ def _optional_text(value: Any, name: str) -> Optional[str]:
     return None if value is None else _text(value, name)
 
 
-def _tolerance_text(tolerance: Any) -> Optional[str]:
-    """A tolerance as --tolerance takes it: "PCT" or "LPCT,CPCT"."""
+def _tolerance_texts(tolerance: Any) -> Tuple[Optional[str], Optional[str]]:
+    """The parts' tolerances as --tolerance-lp and --tolerance-cp take them:
+    PCT for both parts, or a pair (LPCT, CPCT) with None for an exact part."""
     if tolerance is None:
-        return None
+        return None, None
     if isinstance(tolerance, (tuple, list)):
         if len(tolerance) != 2:
             raise ValueError("tolerance: give PCT, or (LPCT, CPCT)")
-        return ",".join(_text(t, "tolerance") for t in tolerance)
-    return _text(tolerance, "tolerance")
+        lp, cp = tolerance
+        return _optional_text(lp, "tolerance"), _optional_text(cp, "tolerance")
+    both = _text(tolerance, "tolerance")
+    return both, both
 
 
 def _extras(ql: Any = None, qc: Any = None, tolerance: Any = None) -> Any:
-    return _core.Extras(_optional_text(ql, "ql"), _optional_text(qc, "qc"), _tolerance_text(tolerance))
+    return _core.Extras(_optional_text(ql, "ql"), _optional_text(qc, "qc"), *_tolerance_texts(tolerance))
 
 
 def _refused(error: Any) -> InputError:
@@ -227,7 +230,9 @@ def calculate(freq: Value, lp: Value, cp: Value, *, ql: Optional[Value] = None,
     """The Calculate command: the ten texts for freq (GHz), lp (nH) and cp (pF).
 
     ``ql`` and ``qc`` are the parts' quality factors (lossless without them);
-    ``tolerance`` is PCT for both parts, "LPCT,CPCT" or a pair (LPCT, CPCT).
+    ``tolerance`` is PCT for both parts or a pair (LPCT, CPCT), each read
+    as a field reads a number ("0,5" is 0.5 %); None in a pair is an exact
+    part.
     A field that cannot be read raises InputError with veltrane-calc's
     message (and the texts produced before it in ``result``); a calculation
     that stops as the window's does (a frequency of 0, a resonance at a

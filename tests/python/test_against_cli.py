@@ -52,10 +52,13 @@ def golden_rows():
 OPTION_ROWS = [
     ("lossy parts", ["1.9", "3.3", "2.2"], {"ql": "40", "qc": 200}, ["--ql", "40", "--qc", "200"]),
     ("one tolerance", ["1.9", "3.3", "2.2"], {"tolerance": 5}, ["--tolerance", "5"]),
-    ("two tolerances", ["1.9", "3.3", "2.2"], {"tolerance": (2, "10 %")}, ["--tolerance", "2,10 %"]),
+    ("two tolerances", ["1.9", "3.3", "2.2"], {"tolerance": (2, "10 %")},
+     ["--tolerance-lp", "2", "--tolerance-cp", "10 %"]),
+    ("decimal comma tolerance", ["1.9", "3.3", "2.2"], {"tolerance": "0,5"}, ["--tolerance", "0,5"]),
+    ("one part exact", ["1.9", "3.3", "2.2"], {"tolerance": (None, 5)}, ["--tolerance-cp", "5"]),
     ("tolerance that flips", ["1.86", "3.3", "2.2"], {"tolerance": "5"}, ["--tolerance", "5"]),
-    ("lossy with tolerance", ["1900MHz", "3n3", "2p2"], {"ql": 25.5, "tolerance": "1,2"},
-     ["--ql", "25.5", "--tolerance", "1,2"]),
+    ("lossy with tolerance", ["1900MHz", "3n3", "2p2"], {"ql": 25.5, "tolerance": (1, 2)},
+     ["--ql", "25.5", "--tolerance-lp", "1", "--tolerance-cp", "2"]),
     ("lossy at zero frequency", ["0", "3.3", "2.2"], {"qc": 100}, ["--qc", "100"]),
     ("refused part with losses", ["1.9", "3.3 apples", "2.2"], {"ql": 40}, ["--ql", "40"]),
 ]

@@ -44,6 +44,10 @@ ROWS = [
     ("unit_names", "1.9 gigahertz", "4.7 microhenry", "2.2 picofarads", "none"),
     ("text_after_the_number", "1.9", "3.31.9", "2.2", "not_understood"),
     ("grouped_digits", "1,900MHz", "3.3", "2.2", "ambiguous_number"),
+    ("codes_with_the_prefix_first", "G9", "u47", "p5", "none"),
+    ("capital_o_for_zero", "1.9", "O.33", "2.2", "not_understood"),
+    ("name_before_the_number", "1.9", "3.3", "Cp 2.2", "not_understood"),
+    ("trailing_ideographic_space", "1.9", "3.3x\u3000", "2.2", "not_understood"),
 ]
 
 FIELDS = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",

@@ -15,6 +15,16 @@ const createVeltrane = createRequire(import.meta.url)(join(site, 'veltrane.js'))
 // The page's build fetches its .wasm; here it is handed over, so no fetch is needed.
 const veltrane = await createVeltrane({ wasmBinary: readFileSync(join(site, 'veltrane.wasm')) });
 
+// What calculate() gives for the texts, without the numbers it hands on to
+// chart() and exports().
+function calculated(texts) {
+  const { values, quality, ...shown } = veltrane.calculate(texts);
+  return shown;
+}
+// The charts and the files of a calculation, as the page asks for them.
+const chartOf = (texts, tolerance) => veltrane.chart(veltrane.calculate(texts), tolerance);
+const exportsOf = (texts) => veltrane.exports(veltrane.calculate(texts));
+
 // What a row expects of calculate(): the produced texts, the others empty.
 function expected(row) {
   const produced = row.texts.findIndex((t) => t === null);
@@ -31,7 +41,7 @@ test('displayOrder names the ten fields in the order they are written', () => {
 // deliberate change of the core, write it again with make_reference_rows.py.
 for (const row of reference.rows) {
   test(`reference row ${row.name}`, () => {
-    assert.deepEqual({ ...veltrane.calculate(row.inputs) }, expected(row),
+    assert.deepEqual(calculated(row.inputs), expected(row),
                      'differs from the native build (see make_reference_rows.py)');
   });
 }
@@ -70,24 +80,29 @@ test('texts of any length and any characters are read, not refused or cut', () =
 
 test('the chart is the one veltrane-calc draws, byte for byte', () => {
   const golden = (path) => readFileSync(join(here, path), 'utf8');
-  assert.equal(veltrane.chart(['1.9', '3.3', '2.2'], '').svg, golden('../../docs/chart.svg'));
-  assert.equal(veltrane.chart(['1.84', '3.3', '2.2'], '5').svg,
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '').svg, golden('../../docs/chart.svg'));
+  assert.equal(chartOf(['1.84', '3.3', '2.2'], '5').svg,
                golden('../cli/chart_near_resonance.svg'));
   // No chart when the calculation stops before the network.
-  assert.equal(veltrane.chart(['0', '3.3', '2.2'], '5').svg, '');
+  assert.equal(chartOf(['0', '3.3', '2.2'], '5').svg, '');
+  assert.equal(chartOf(['0', '3.3', '2.2'], '5').error, 'The calculation stopped before the network.');
+  // The labels are the texts of the calculation handed over, not of another run.
+  const given = veltrane.calculate(['1.9', '3.3', '2.2']);
+  given.eff_txt = '  9.99 pF';
+  assert.match(veltrane.chart(given, '').svg, /9\.99 pF/);
 });
 
 test('the tolerance field takes PCT or LPCT,CPCT, each from 0 to below 100', () => {
   const rows = [['', 'none'], ['  ', 'none'], ['5', 'valid'], ['5%', 'valid'], ['2, 5 %', 'valid'],
                 ['0', 'valid'], [' 99.9 ', 'valid'], ['-5', 'invalid'], ['100', 'invalid'],
                 ['abc', 'invalid'], ['5,', 'invalid'], ['5,5,5', 'invalid'], ['1e400', 'invalid'],
-                ['inf', 'invalid'], ['nan', 'invalid']];
+                ['inf', 'invalid'], ['nan', 'invalid'], ['5 percent', 'valid'], ['pct5', 'invalid']];
   for (const [text, status] of rows) {
-    assert.equal(veltrane.chart(['1.9', '3.3', '2.2'], text).tolerance, status, JSON.stringify(text));
+    assert.equal(chartOf(['1.9', '3.3', '2.2'], text).tolerance, status, JSON.stringify(text));
   }
-  assert.equal(veltrane.chart(['1.9', '3.3', '2.2'], '100').toleranceNote,
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '100').toleranceNote,
                "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'");
-  const band = (text) => veltrane.chart(['1.9', '3.3', '2.2'], text).svg.includes('±');
+  const band = (text) => chartOf(['1.9', '3.3', '2.2'], text).svg.includes('±');
   assert.equal(band('2,5'), true);
   assert.equal(band('-5'), false);
 });
@@ -114,6 +129,7 @@ test('design with one part given: the exact part and its standard neighbours', (
   assert.equal(found.failure, 'none');
   assert.equal(found.exact, 'Lp 3.3 nH, Cp 1.33261 pF');
   assert.deepEqual(found.candidates.map((c) => [c.lpText, c.cpText]), [['3.3', '1.3'], ['3.3', '1.5']]);
+  assert.deepEqual(found.candidates[0].fields, [['Lp_txt', '3.3'], ['Cp_txt', '1.3']]);
   const lp = veltrane.design('fo=12nH', ['1.9', 'x', '2.2'], 'E24', 'lp');
   assert.deepEqual(lp.candidates.map((c) => c.lpText), ['2.4', '2.7']);
 });
@@ -136,7 +152,7 @@ test('design refusals say why', () => {
 
 test('the exports are the files veltrane-calc writes, byte for byte', () => {
   const golden = (name) => readFileSync(join(here, '../cli', name), 'utf8');
-  const files = veltrane.exports(['1.9', '3.3', '2.2']);
+  const files = exportsOf(['1.9', '3.3', '2.2']);
   assert.equal(files.s1p.text, golden('lc_expected.s1p'));
   assert.equal(files.s2p.text, golden('lc_expected.s2p'));
   assert.equal(files.spice.text, golden('lc_expected.cir'));
@@ -145,15 +161,15 @@ test('the exports are the files veltrane-calc writes, byte for byte', () => {
 });
 
 test('an export that cannot be made says why', () => {
-  const unread = veltrane.exports(['1.9', '2.2pF', '2.2']);
+  const unread = exportsOf(['1.9', '2.2pF', '2.2']);
   for (const name of ['s1p', 's2p', 'spice', 'csv']) {
     assert.equal(unread[name].text, '', name);
     assert.match(unread[name].error, /^Lp \(nH\) holds "pF"/, name);
   }
-  const opposite = veltrane.exports(['1.9', '-3.3', '2.2']);
+  const opposite = exportsOf(['1.9', '-3.3', '2.2']);
   assert.equal(opposite.spice.error, 'Exactly one of Lp and Cp is negative. Give Lp and Cp the same sign.');
   assert.match(opposite.s1p.error, /^201 of the frequencies are not calculated: exactly one of Lp/);
-  const noFrequency = veltrane.exports(['0', '3.3', '2.2']);
+  const noFrequency = exportsOf(['0', '3.3', '2.2']);
   assert.equal(noFrequency.s1p.text, '');
   assert.notEqual(noFrequency.csv.error, '');
   assert.notEqual(noFrequency.spice.text, '');
@@ -172,39 +188,108 @@ test('with QL and QC after the texts, the texts are the lossy ones veltrane-calc
     for (const f of reference.fields) assert.equal(got[f], want[f] ?? '', `line ${i + 1}: ${f}`);
     assert.equal(got.message, want.error ?? '', `line ${i + 1}: message`);
   });
-  // Blank or invalid factors leave the part lossless.
-  for (const q of [['', ''], [' ', '\t'], ['0', '-1'], ['abc', 'inf']]) {
-    assert.deepEqual({ ...veltrane.calculate(['1.9', '3.3', '2.2', ...q]) },
-                     { ...veltrane.calculate(['1.9', '3.3', '2.2']) }, JSON.stringify(q));
+  // Blank factors leave the part lossless.
+  for (const q of [['', ''], [' ', '\t']]) {
+    assert.deepEqual(calculated(['1.9', '3.3', '2.2', ...q]), calculated(['1.9', '3.3', '2.2']),
+                     JSON.stringify(q));
   }
+});
+
+test('a QL, QC or tolerance that cannot be read refuses the calculation, never lossless', () => {
+  const rule = 'give the quality factor, a finite number above 0, or leave it blank';
+  const rows = [
+    { name: 'letters for QL', extras: ['abc', ''], message: `QL: ${rule}, not 'abc'.` },
+    { name: 'a unit after QC', extras: ['', '40x'], message: `QC: ${rule}, not '40x'.` },
+    { name: 'zero and negative', extras: ['0', '-1'],
+      message: `QL: ${rule}, not '0'. QC: ${rule}, not '-1'.` },
+    { name: 'infinity', extras: ['inf', ''], message: `QL: ${rule}, not 'inf'.` },
+    { name: 'a tolerance of 100 %', extras: ['40', '', '100'],
+      message: "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'." },
+    { name: 'a tolerance with a unit', extras: ['', '', '5x'],
+      message: "Give PCT or LPCT,CPCT, each from 0 to below 100, not '5x'." },
+  ];
+  for (const row of rows) {
+    const got = veltrane.calculate(['1.9', '3.3', '2.2', ...row.extras]);
+    assert.equal(got.failure, 'not_understood', row.name);
+    assert.equal(got.message, row.message, row.name);
+    assert.equal(got.produced, 0, row.name);
+    for (const f of reference.fields) assert.equal(got[f], '', `${row.name}: ${f}`);
+    assert.equal(veltrane.chart(got, '').svg, '', row.name);
+    assert.equal(veltrane.chart(got, '').error, row.message, row.name);
+    assert.equal(veltrane.exports(got).s1p.error, row.message, row.name);
+  }
+});
+
+test('a QL with a decimal comma is read as a field reads it', () => {
+  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '4,5', '']);
+  const point = veltrane.calculate(['1.9', '3.3', '2.2', '4.5', '']);
+  const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);
+  assert.deepEqual(comma, point);
+  assert.notEqual(comma.eff_txt, lossless.eff_txt);
 });
 
 test('the QL and QC fields take a finite number above 0, or blank for lossless', () => {
   const rows = [['', 'none'], ['  ', 'none'], ['40', 'valid'], [' 2.5e2 ', 'valid'], ['0.5', 'valid'],
                 ['0', 'invalid'], ['-40', 'invalid'], ['1e400', 'invalid'], ['40x', 'invalid'],
-                ['nan', 'invalid']];
+                ['nan', 'invalid'], ['40,5', 'valid'], ['Q40', 'invalid']];
   for (const [text, status] of rows) {
-    const drawn = veltrane.chart(['1.9', '3.3', '2.2', text, text], '');
-    assert.equal(drawn.ql, status, JSON.stringify(text));
-    assert.equal(drawn.qc, status, JSON.stringify(text));
+    const read = veltrane.readFields('', text, text);
+    assert.equal(read.ql, status, JSON.stringify(text));
+    assert.equal(read.qc, status, JSON.stringify(text));
+    assert.equal(read.qualityNote === '', status !== 'invalid', JSON.stringify(text));
+  }
+  assert.equal(veltrane.readFields('', '40x', '').qualityNote,
+               "QL: give the quality factor, a finite number above 0, or leave it blank, not '40x'.");
+});
+
+test('a link gives the fields it holds, and says what it holds that is not understood', () => {
+  assert.deepEqual(veltrane.linkKeys(), [['freq', 'freq_txt'], ['Lp', 'Lp_txt'], ['Cp', 'Cp_txt'],
+                                         ['tol', 'tolerance'], ['ql', 'ql'], ['qc', 'qc']]);
+  const keys = 'a link gives freq, Lp, Cp, tol, ql and qc.';
+  const rows = [
+    { name: 'complete', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=5%2C10',
+      texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'], ['tolerance', '5,10']],
+      message: '' },
+    { name: 'no fragment', link: '', texts: [], message: '' },
+    { name: 'an input missing', link: '#freq=1.0&Lp=3.3',
+      texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3']],
+      message: 'The link gives no Cp: that field keeps its text.' },
+    { name: 'a key repeated', link: '#freq=1.0&freq=2&Lp=3.3&Cp=2.2',
+      texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2']],
+      message: "The link gives freq twice: the first, '1.0', is used." },
+    { name: 'an unknown key', link: '#freq=1.0&Lp=3.3&Cp=2.2&x=1',
+      texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2']],
+      message: `The link's 'x=1' is not understood: ${keys}` },
+    { name: 'no equals sign', link: '#freq=1.0&Lp&Cp=2.2',
+      texts: [['freq_txt', '1.0'], ['Cp_txt', '2.2']],
+      message: `The link's 'Lp' is not understood: ${keys} The link gives no Lp: that field keeps its text.` },
+    { name: 'a bad escape stays as it is, for the field to refuse', link: '#freq=1%ZZ&Lp=3.3&Cp=2.2',
+      texts: [['freq_txt', '1%ZZ'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2']], message: '' },
+    { name: 'escapes that are not UTF-8 stay as they are', link: '#freq=%FF&Lp=%C2%B5&Cp=2.2',
+      texts: [['freq_txt', '%FF'], ['Lp_txt', '\u00B5'], ['Cp_txt', '2.2']], message: '' },
+  ];
+  for (const row of rows) {
+    const read = veltrane.readLink(row.link);
+    assert.deepEqual(read.texts, row.texts, row.name);
+    assert.equal(read.message, row.message, row.name);
   }
 });
 
 test('the Smith chart is the one veltrane-calc draws, lossless on the rim', () => {
   const golden = readFileSync(join(here, '../../docs/smith.svg'), 'utf8');
-  assert.equal(veltrane.chart(['1.9', '3.3', '2.2'], '').smith, golden);
-  const lossy = veltrane.chart(['1.9', '3.3', '2.2', '40', '200'], '');
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '').smith, golden);
+  const lossy = chartOf(['1.9', '3.3', '2.2', '40', '200'], '');
   assert.notEqual(lossy.smith, golden);
   assert.match(lossy.smith, /QL 40, QC 200/);
   assert.match(lossy.svg, /QL 40, QC 200/);
-  assert.equal(veltrane.chart(['0', '3.3', '2.2'], '').smith, '');
+  assert.equal(chartOf(['0', '3.3', '2.2'], '').smith, '');
 });
 
 test('the files of a lossy calculation carry the losses', () => {
-  const files = veltrane.exports(['1.9', '3.3', '2.2', '40', '200']);
+  const files = exportsOf(['1.9', '3.3', '2.2', '40', '200']);
   assert.match(files.s1p.text, /^! Veltrane [^\n]*: lossy parallel LC/);
   assert.match(files.s1p.text, /\n! Losses, constant Q: QL = 40 [^\n]*QC = 200 /);
   assert.match(files.spice.text, /\nL1 p nl 3\.3n\nR1 nl n 9\.848892801e-1\nC1 p nc 2\.2p\nR2 nc n /);
   assert.match(files.spice.text, /constant Q is exact at that frequency only/);
-  assert.notEqual(files.csv.text, veltrane.exports(['1.9', '3.3', '2.2']).csv.text);
+  assert.notEqual(files.csv.text, exportsOf(['1.9', '3.3', '2.2']).csv.text);
 });

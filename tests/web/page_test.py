@@ -309,6 +309,7 @@ class PageTest(unittest.TestCase):
         b.press("Enter", key_code=13, text="\r")
         self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
         # A calculation that stops before the network leaves no chart.
+        self.type_into("tolerance", "")
         self.calculate_row(ROWS["zero_frequency"])
         self.close_notice()
         self.assertIsNone(self.chart())
@@ -440,11 +441,18 @@ class PageTest(unittest.TestCase):
           measure();
         })""")
         self.assertGreater(below[1], below[0] + 405)
-        # A factor the core does not take is marked as typed and left out.
+        # A factor the core does not take is marked as typed, and refuses the
+        # calculation: nothing is shown as lossless instead.
         self.type_into("ql", "-5")
         self.assertEqual(b.evaluate("document.getElementById('ql').getAttribute('aria-invalid')"), "true")
-        self.assertIn("above 0", b.evaluate("document.getElementById('quality_note').textContent"))
+        refusal = "QL: give the quality factor, a finite number above 0, or leave it blank, not '-5'."
+        self.assertEqual(b.evaluate("document.getElementById('quality_note').textContent"), refusal)
         self.type_into("qc", "")
+        self.click("calc")
+        self.assertEqual(self.outputs(), [""] * 10)
+        self.assertEqual(self.notice()["message"], refusal)
+        self.close_notice()
+        self.type_into("ql", "")
         self.click("calc")
         self.assertEqual(self.outputs(), lossless)
         self.type_into("ql", "")

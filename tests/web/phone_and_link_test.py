@@ -208,21 +208,60 @@ class PageTest(unittest.TestCase):
                    " t.dispatchEvent(new Event('input'));")
         self.assertEqual(b.evaluate("location.hash"), "#freq=1.0&Lp=3.3&Cp=2.2&tol=7")
 
-    def test_an_unreadable_fragment_gives_the_initial_texts(self):
+    def test_a_fragment_is_read_as_far_as_it_goes_and_the_rest_is_said(self):
+        keys = "a link gives freq, Lp, Cp, tol, ql and qc."
+        inductive = ROWS["inductive_at_fo"]["texts"]
+        nothing = [""] * len(FIELDS)
+        # name: fragment, the inputs afterwards, the ten texts, what the notice says
         cases = {
-            "not_a_link": "#results",
-            "bad_escape": "#freq=1%ZZ&Lp=3.3&Cp=2.2",
-            "input_missing": "#freq=1.0&Lp=3.3",
-            "key_repeated": "#freq=1.0&freq=2&Lp=3.3&Cp=2.2",
-            "unknown_key": "#freq=1.0&Lp=3.3&Cp=2.2&x=1",
-            "no_equals_sign": "#freq=1.0&Lp&Cp=2.2",
+            "not_a_link": ("#results", INITIAL_INPUTS, nothing,
+                           f"The link's 'results' is not understood: {keys} The link gives no freq:"
+                           " that field keeps its text. The link gives no Lp: that field keeps its"
+                           " text. The link gives no Cp: that field keeps its text."),
+            "input_missing": ("#freq=1.0&Lp=3.3", ["1.0", "3.3", INITIAL_INPUTS[2]], inductive,
+                              "The link gives no Cp: that field keeps its text."),
+            "key_repeated": ("#freq=1.0&freq=2&Lp=3.3&Cp=2.2", ["1.0", "3.3", "2.2"], inductive,
+                             "The link gives freq twice: the first, '1.0', is used."),
+            "unknown_key": ("#freq=1.0&Lp=3.3&Cp=2.2&x=1", ["1.0", "3.3", "2.2"], inductive,
+                            f"The link's 'x=1' is not understood: {keys}"),
+            "no_equals_sign": ("#freq=1.0&Lp&Cp=2.2", ["1.0", INITIAL_INPUTS[1], "2.2"], inductive,
+                               f"The link's 'Lp' is not understood: {keys} The link gives no Lp:"
+                               " that field keeps its text."),
         }
-        for name, fragment in cases.items():
+        for name, (fragment, inputs, texts, message) in cases.items():
             with self.subTest(case=name):
                 self.open(fragment)
-                self.assertEqual(self.texts(INPUTS + ["tolerance"]), INITIAL_INPUTS + [""])
+                self.assertEqual(self.texts(INPUTS), inputs)
+                self.assertEqual(self.texts(FIELDS), texts)
+                self.assertEqual(self.notice(), [True, message])
+                self.assertTrue(self.browser.evaluate(ANNOUNCED).startswith(message))
+                self.close_notice()
+
+    def test_a_text_that_does_not_decode_is_refused_by_its_field(self):
+        self.open("#freq=1%ZZ&Lp=3.3&Cp=2.2")
+        self.assertEqual(self.texts(INPUTS), ["1%ZZ", "3.3", "2.2"])
+        self.assertEqual(self.texts(FIELDS), [""] * len(FIELDS))
+        is_open, message = self.notice()
+        self.assertTrue(is_open)
+        self.assertIn('"1%ZZ"', message)
+        self.assertEqual(self.browser.evaluate(ANNOUNCED), message)
+        self.close_notice()
+
+    def test_a_tolerance_or_factor_that_cannot_be_read_is_refused_and_said(self):
+        b = self.browser
+        for field_id, text, message in (
+                ("tolerance", "abc", "Give PCT or LPCT,CPCT, each from 0 to below 100, not 'abc'."),
+                ("ql", "40x", "QL: give the quality factor, a finite number above 0, or leave it blank,"
+                              " not '40x'.")):
+            with self.subTest(field=field_id):
+                self.open()
+                b.evaluate(f"document.getElementById('{field_id}').value = {json.dumps(text)}")
+                self.click_calculate()
                 self.assertEqual(self.texts(FIELDS), [""] * len(FIELDS))
-                self.assertEqual(self.notice()[0], False)
+                self.assertEqual(self.notice(), [True, message])
+                self.assertEqual(b.evaluate(ANNOUNCED), message)
+                self.assertEqual(b.evaluate("document.querySelector('#chart svg')"), None)
+                self.close_notice()
 
     def test_a_new_fragment_in_the_open_page_calculates(self):
         b = self.browser

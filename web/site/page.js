@@ -26,7 +26,8 @@
 
   // Below the window: the reactance chart of the last calculation, with the
   // tolerance as the field below the window gives it.
-  let last = null;
+  let last = null;       // what the last Calculate gave
+  let lastTyped = null;  // the texts it was given, by field id
   const toleranceNote = field('tolerance_note').textContent;
 
   // The links below the window save the last calculation's files, made here
@@ -70,30 +71,26 @@
   }
 
   // QL and QC are read with the window's texts at each Calculate; as they are
-  // typed, a factor the core does not take is marked.
+  // typed, a factor the core does not take is marked with the core's words.
   const qualityNote = field('quality_note').textContent;
   const qualityTexts = () => [field('ql').value, field('qc').value];
-  function markQuality(states) {
-    field('ql').setAttribute('aria-invalid', String(states.ql === 'invalid'));
-    field('qc').setAttribute('aria-invalid', String(states.qc === 'invalid'));
-    field('quality_note').textContent = states.ql === 'invalid' || states.qc === 'invalid'
-      ? 'Enter a number above 0, or blank'
-      : qualityNote;
+  function markQuality(read) {
+    field('ql').setAttribute('aria-invalid', String(read.ql === 'invalid'));
+    field('qc').setAttribute('aria-invalid', String(read.qc === 'invalid'));
+    field('quality_note').textContent = read.qualityNote || qualityNote;
   }
   function checkQuality(veltrane) {
-    const typed = veltrane.inputNames().map(() => '').concat(qualityTexts());
-    markQuality(veltrane.chart(typed, ''));
+    markQuality(veltrane.readFields('', ...qualityTexts()));
   }
 
   function chart(veltrane) {
     const tolerance = field('tolerance');
-    const drawn = veltrane.chart(last ?? [], tolerance.value);
+    const drawn = veltrane.chart(last, tolerance.value);
     const invalid = drawn.tolerance === 'invalid';
     tolerance.setAttribute('aria-invalid', String(invalid));
     field('tolerance_note').textContent = invalid ? drawn.toleranceNote : toleranceNote;
-    const stopped = last ? 'The calculation stopped before the network.' : '';
-    offer('save_svg', { text: drawn.svg, error: stopped }, 'image/svg+xml');
-    offer('save_smith', { text: drawn.smith, error: stopped }, 'image/svg+xml');
+    offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
+    offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
     draw(field('smith'), drawn.smith);
   }
@@ -115,65 +112,52 @@
       .join('; ');
   }
 
-  // The link to what the page shows: the inputs of the last calculation and
-  // the tolerance, in the address's fragment (#freq=…&Lp=…&Cp=…&tol=…), and
-  // QL and QC when they were given (&ql=…&qc=…).
-  const kLinkFields = [['freq', 'freq_txt'], ['Lp', 'Lp_txt'], ['Cp', 'Cp_txt'], ['tol', 'tolerance'],
-                       ['ql', 'ql'], ['qc', 'qc']];
-  const kLinkOptional = new Set(['tol', 'ql', 'qc']);
+  // The link to what the page shows: the texts of the last calculation and
+  // the tolerance field, in the address's fragment (#freq=…&Lp=…&Cp=…&tol=…), and
+  // QL and QC when they were given (&ql=…&qc=…). The keys are the module's.
   const kLinkWhenGiven = new Set(['ql', 'qc']);
 
   function writeLink(veltrane) {
-    if (!last) return;
-    const names = veltrane.inputNames().concat(['ql', 'qc']);
-    const calculated = new Map(names.map((name, i) => [name, last[i]]));
-    const fragment = kLinkFields
-      .filter(([key, id]) => !kLinkWhenGiven.has(key) || calculated.get(id))
-      .map(([key, id]) => `${key}=${encodeURIComponent(calculated.get(id) ?? field(id).value)}`);
+    if (!lastTyped) return;
+    const fragment = veltrane.linkKeys()
+      .filter(([, id]) => !kLinkWhenGiven.has(id) || lastTyped.get(id))
+      .map(([key, id]) => `${key}=${encodeURIComponent(lastTyped.get(id) ?? field(id).value)}`);
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
 
-  // The texts a fragment holds by key, or null for one that is not such a link
-  // (an unknown or repeated key, a text that does not decode, an input missing).
-  function readLink(hash) {
-    const texts = new Map();
-    for (const part of hash.replace(/^#/, '').split('&')) {
-      const at = part.indexOf('=');
-      const key = at < 0 ? null : part.slice(0, at);
-      if (!kLinkFields.some(([known]) => known === key) || texts.has(key)) return null;
-      try {
-        texts.set(key, decodeURIComponent(part.slice(at + 1)));
-      } catch {
-        return null;
-      }
-    }
-    const complete = kLinkFields.every(([key]) => texts.has(key) || kLinkOptional.has(key));
-    return complete ? texts : null;
+  // A link fills the fields it gives and calculates, as a click would; what
+  // it holds that the module does not understand is said with the result.
+  function openLink(veltrane) {
+    if (!location.hash) return;
+    const link = veltrane.readLink(location.hash);
+    for (const [id, text] of link.texts) field(id).value = text;
+    if (link.texts.length) calculate(veltrane, link.message);
+    else if (link.message) refuse(link.message);
   }
 
-  // A link fills the fields and calculates, as a click would; any other
-  // fragment leaves the fields as they are.
-  function openLink() {
-    const texts = location.hash ? readLink(location.hash) : null;
-    if (!texts) return;
-    for (const [key, id] of kLinkFields) {
-      if (texts.has(key)) field(id).value = texts.get(key);
-    }
-    whenLoaded(calculate, notLoaded);
+  function refuse(message) {
+    announce(message);
+    tell(message);
   }
 
-  function calculate(veltrane) {
-    last = veltrane.inputNames().map((name) => field(name).value).concat(qualityTexts());
-    const texts = veltrane.calculate(last);
+  // `said` comes before the calculation's own message: what a link did not hold.
+  function calculate(veltrane, said = '') {
+    const names = veltrane.inputNames();
+    const typed = names.map((name) => field(name).value)
+      .concat(qualityTexts(), [field('tolerance').value]);
+    lastTyped = new Map(names.concat(['ql', 'qc']).map((id, i) => [id, typed[i]]));
+    last = veltrane.calculate(typed);
     veltrane.displayOrder().forEach((name, i) => {
-      show(field(name), i < texts.produced ? texts[name] : '');
+      show(field(name), i < last.produced ? last[name] : '');
     });
     chart(veltrane);
     checkQuality(veltrane);
     offerExports(veltrane);
     writeLink(veltrane);
-    announce(announcement(veltrane, texts));
-    if (texts.failure !== 'none') tell(texts.message);
+    const failed = last.failure !== 'none';
+    const message = [said, failed ? last.message : ''].filter(Boolean).join(' ');
+    announce([said, announcement(veltrane, last)].filter(Boolean).join(' '));
+    if (message) tell(message);
   }
 
   // Below the chart: the parts for a behaviour. The window's fields give the
@@ -189,9 +173,7 @@
   }
 
   function choose(veltrane, candidate, button) {
-    const [, lpName, cpName] = veltrane.inputNames();
-    field(lpName).value = candidate.lpText;
-    field(cpName).value = candidate.cpText;
+    for (const [id, text] of candidate.fields) field(id).value = text;
     for (const other of candidates.querySelectorAll('button')) other.setAttribute('aria-pressed', 'false');
     button.setAttribute('aria-pressed', 'true');
     calculate(veltrane);
@@ -247,8 +229,11 @@
   field('design_target').addEventListener('keydown', (event) => {
     if (event.key === 'Enter') whenLoaded(design, notLoaded);
   });
-  window.addEventListener('hashchange', openLink);
-  openLink();
+  const openLinkWhenLoaded = () => {
+    if (location.hash) whenLoaded(openLink, notLoaded);
+  };
+  window.addEventListener('hashchange', openLinkWhenLoaded);
+  openLinkWhenLoaded();
 
   // Once the calculator is ready, the service worker keeps the page for
   // offline use (where the browser has one: not for a page from a file).

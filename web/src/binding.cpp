@@ -3,21 +3,34 @@
 //
 //   inputNames() -> ["freq_txt", "Lp_txt", "Cp_txt"]            the input fields, in the
 //                                                               order calculate takes them
-// Every `texts` below is the input fields' texts in that order, optionally
-// followed by the QL and QC fields' texts: a valid factor makes the texts,
-// the charts and the files those of the lossy network, a blank or invalid
-// one leaves that part lossless.
 //   calculate(texts) -> { fo_txt, fo2_txt, ..., LC3_txt,        the ten texts
-//                                produced,                      how many hold a result
-//                                failure,                       "none" or why it stopped
-//                                message }                      "" or what to change
+//                         produced,                             how many hold a result
+//                         failure,                              "none" or why it stopped
+//                         message,                              "" or what to change
+//                         values, quality }                     the numbers read (null when
+//                                                               not all were) and QL, QC
+//     `texts` is the input fields' texts in that order, optionally followed
+//     by the QL, QC and tolerance fields' texts: valid factors make the texts,
+//     the charts and the files those of the lossy network, blank ones leave
+//     the parts lossless, and any of the three that cannot be read refuses
+//     the calculation with the core's message.
 //   displayOrder() -> ["fo_txt", "fo2_txt", ...]                the order to write them in
-//   chart(texts, tolerance) -> { svg,                         the reactance chart, "" when
-//                                                               the calculation stops first
-//                                smith,                         the Smith chart, likewise
-//                                tolerance,                     "none", "valid" or "invalid"
-//                                toleranceNote,                 how it was read, or the rule
-//                                ql, qc }                       the same for QL and QC
+//   chart(calculated, tolerance) -> { svg,                      the reactance chart of what
+//                                                               calculate() gave, "" when
+//                                                               the calculation stopped first
+//                                     smith,                    the Smith chart, likewise
+//                                     tolerance,                "none", "valid" or "invalid"
+//                                     toleranceNote }           how it was read, or the rule
+//   exports(calculated) -> { s1p, s2p, spice, csv }             the network as files, each
+//                                                               { text, error }: the file, or
+//                                                               "" and why it cannot be made
+//   readFields(tolerance, ql, qc) -> { tolerance, ql, qc,       "none", "valid", "invalid"
+//                                      toleranceNote,           how each was read, what is
+//                                      qualityNote, message }   wrong with QL and QC, and all
+//   linkKeys() -> [[key, id], ...]                              the link's keys and the
+//                                                               fields they fill
+//   readLink(fragment) -> { texts: [[id, text], ...], message } a link's texts by field, and
+//                                                               what was not understood
 //   seriesNames() -> ["E6", ..., "E192"]                        the standard series
 //   design(target, texts, series, find) -> {                   the parts for a target; `find`
 //                                                               is "lp", "cp" or "both", the
@@ -29,15 +42,15 @@
 //                                                               ("" when not unique)
 //       candidates: [{ lpText, cpText, text, errorPercent }] }  best first: the texts to put
 //                                                               in Lp and Cp, one line to show
-//   exports(texts) -> { s1p, s2p, spice, csv }                   the network as files, each
-//                                                               { text, error }: the file, or
-//                                                               "" and why it cannot be made
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
@@ -45,8 +58,10 @@
 #include "veltrane/details.h"
 #include "veltrane/design.h"
 #include "veltrane/control_table.h"
+#include "veltrane/export_files.h"
 #include "veltrane/exports.h"
-#include "veltrane/sweep.h"
+#include "veltrane/extra_fields.h"
+#include "veltrane/link.h"
 
 namespace {
 
@@ -73,54 +88,82 @@ const char* failure_name(CalculateFailure failure) {
   return "unknown";
 }
 
-// The input texts from a JavaScript array, in the order of inputNames().
+constexpr std::size_t kInputCount = veltrane::kInputFields.size();
+
+std::string text_at(const val& array, std::size_t index) {
+  const val text = array[index];
+  return text.isString() ? text.as<std::string>() : std::string();
+}
+
+// The input texts from a JavaScript array, in the order of inputNames(),
+// and the QL, QC and tolerance texts after them.
 struct TypedInputs {
-  explicit TypedInputs(const val& array) {
+  explicit TypedInputs(const val& array)
+      : extras(veltrane::read_extra_fields(text_at(array, kToleranceIndex),
+                                           text_at(array, kInductorIndex),
+                                           text_at(array, kCapacitorIndex))) {
     for (std::size_t i = 0; i < typed.size(); ++i) {
-      const val text = array[i];
-      if (text.isString()) typed[i] = text.as<std::string>();
+      typed[i] = text_at(array, i);
       texts[i] = typed[i];
     }
-    quality.inductor = factor(array, kInductorIndex, ql);
-    quality.capacitor = factor(array, kCapacitorIndex, qc);
   }
 
-  std::array<std::string, veltrane::kInputFields.size()> typed;
+  std::array<std::string, kInputCount> typed;
   veltrane::InputTexts texts;
-  veltrane::QualityFactors quality;
-  const char* ql = "none";  // "none", "valid" or "invalid", as typed
-  const char* qc = "none";
+  veltrane::ExtraFieldsReading extras;
 
  private:
-  static constexpr std::size_t kInductorIndex = veltrane::kInputFields.size();
+  static constexpr std::size_t kInductorIndex = kInputCount;
   static constexpr std::size_t kCapacitorIndex = kInductorIndex + 1;
-
-  // The factor at `index` of the array when it is there and valid; `state`
-  // tells which of the three it was.
-  static std::optional<double> factor(const val& array, std::size_t index, const char*& state) {
-    const val text = array[index];
-    if (!text.isString()) return std::nullopt;
-    const std::string typed_text = text.as<std::string>();
-    if (typed_text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    const std::optional<double> q = veltrane::read_quality_factor(typed_text);
-    state = q ? "valid" : "invalid";
-    return q;
-  }
+  static constexpr std::size_t kToleranceIndex = kCapacitorIndex + 1;
 };
 
-val input_names() {
-  std::array<std::string, veltrane::kInputFields.size()> names;
+// The page's fields beside the window's, with the keys a link gives them.
+constexpr std::string_view kToleranceId = "tolerance";
+constexpr std::string_view kInductorQualityId = "ql";
+constexpr std::string_view kCapacitorQualityId = "qc";
+
+struct LinkField {
+  std::string key;
+  std::string id;
+};
+
+// The link's keys: an input field's is its control name without "_txt"
+// ("freq", "Lp", "Cp"), in the order of kInputFields; then tol, ql and qc.
+std::vector<LinkField> link_fields() {
+  constexpr std::string_view kFieldEnd = "_txt";
+  std::vector<LinkField> fields(kInputCount);
   for (const veltrane::form::Control& c : veltrane::form::kControls) {
-    if (c.input) names[veltrane::input_index(*c.input)] = std::string(c.name);
+    if (!c.input) continue;
+    std::string_view key = c.name;
+    if (key.ends_with(kFieldEnd)) key.remove_suffix(kFieldEnd.size());
+    fields[veltrane::input_index(*c.input)] = {std::string(key), std::string(c.name)};
   }
+  fields.push_back({"tol", std::string(kToleranceId)});
+  fields.push_back({std::string(kInductorQualityId), std::string(kInductorQualityId)});
+  fields.push_back({std::string(kCapacitorQualityId), std::string(kCapacitorQualityId)});
+  return fields;
+}
+
+val input_names() {
   val out = val::array();
-  for (const std::string& name : names) out.call<void>("push", name);
+  for (std::size_t i = 0; i < kInputCount; ++i) out.call<void>("push", link_fields()[i].id);
   return out;
+}
+
+val optional_number(const std::optional<double>& value) {
+  return value ? val(*value) : val::null();
 }
 
 val calculate(const val& inputs) {
   const TypedInputs typed(inputs);
-  const veltrane::DisplayTexts texts = veltrane::run_calculate(typed.texts, typed.quality);
+  veltrane::DisplayTexts texts;
+  if (typed.extras.ok()) {
+    texts = veltrane::run_calculate(typed.texts, typed.extras.quality);
+  } else {
+    texts.failure = CalculateFailure::not_understood;
+    texts.message = typed.extras.message;
+  }
   val out = val::object();
   for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
     out.set(std::string(field.name), texts.*field.text);
@@ -128,7 +171,64 @@ val calculate(const val& inputs) {
   out.set("produced", static_cast<double>(texts.produced));
   out.set("failure", val(failure_name(texts.failure)));
   out.set("message", texts.message);
+  // What chart() and exports() take back: the numbers read and the losses.
+  val values = val::null();
+  if (typed.extras.ok() && texts.reading.ok()) {
+    values = val::array();
+    for (const veltrane::InputField& f : veltrane::kInputFields) {
+      values.call<void>("push", texts.reading.inputs.*f.member);
+    }
+  }
+  out.set("values", values);
+  val quality = val::object();
+  quality.set("ql", optional_number(typed.extras.quality.inductor));
+  quality.set("qc", optional_number(typed.extras.quality.capacitor));
+  out.set("quality", quality);
   return out;
+}
+
+std::optional<double> number_of(const val& value) {
+  if (value.isNumber()) return value.as<double>();
+  return std::nullopt;
+}
+
+// A calculation as calculate() gave it to JavaScript: its ten texts, and the
+// numbers read with the losses, when all were read.
+struct Calculated {
+  explicit Calculated(const val& calculated) {
+    if (calculated.isUndefined() || calculated.isNull()) return;
+    for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
+      const val text = calculated[std::string(field.name)];
+      if (text.isString()) texts.*field.text = text.as<std::string>();
+    }
+    const val message = calculated["message"];
+    if (message.isString()) texts.message = message.as<std::string>();
+    given = true;
+    const val values = calculated["values"];
+    if (!values.isArray()) return;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+      const std::optional<double> value = number_of(values[i]);
+      if (!value) return;
+      inputs.*veltrane::kInputFields[i].member = *value;
+    }
+    const val quality = calculated["quality"];
+    if (!quality.isUndefined() && !quality.isNull()) {
+      losses.inductor = number_of(quality["ql"]);
+      losses.capacitor = number_of(quality["qc"]);
+    }
+    read = true;
+  }
+
+  veltrane::DisplayTexts texts;
+  veltrane::NetworkInputs inputs;
+  veltrane::QualityFactors losses;
+  bool given = false;  // a calculation was given
+  bool read = false;   // and its numbers were all read
+};
+
+veltrane::NetworkAnalysis analysis_of(const Calculated& c,
+                                      const veltrane::ExtraFieldsReading& extras) {
+  return veltrane::analyse_network(c.inputs, extras.tolerance, c.losses);
 }
 
 val display_order() {
@@ -139,30 +239,74 @@ val display_order() {
   return names;
 }
 
-val chart(const val& inputs, const std::string& tolerance_text) {
-  // A blank field means no tolerance; anything else is read as veltrane-calc
-  // reads --tolerance.
-  const bool blank = tolerance_text.find_first_not_of(" \t") == std::string::npos;
-  const std::optional<veltrane::Tolerance> tolerance =
-      blank ? std::nullopt : veltrane::read_tolerance(tolerance_text);
+val chart(const val& calculated, const std::string& tolerance_text) {
+  const veltrane::ExtraFieldsReading extras = veltrane::read_extra_fields(tolerance_text, {}, {});
+  const Calculated c(calculated);
   std::string svg;
   std::string smith;
-  const TypedInputs typed(inputs);
-  const veltrane::DisplayTexts texts = veltrane::run_calculate(typed.texts, typed.quality);
-  if (texts.reading.ok()) {
-    const veltrane::NetworkAnalysis analysis =
-        veltrane::analyse_network(texts.reading.inputs, tolerance, typed.quality);
-    const veltrane::ChartOptions options = veltrane::chart_options(texts);
+  if (c.read) {
+    const veltrane::NetworkAnalysis analysis = analysis_of(c, extras);
+    const veltrane::ChartOptions options = veltrane::chart_options(c.texts);
     svg = veltrane::render_chart_svg(analysis, options);
     smith = veltrane::render_smith_svg(analysis, options);
+  }
+  // Why a file of the charts cannot be made: the calculation's refusal, or
+  // the core's word that it stopped before the network.
+  std::string error;
+  if (c.given && !c.read) error = c.texts.message;
+  if (c.read && svg.empty()) {
+    error = veltrane::export_file(veltrane::ExportFormat::svg, analysis_of(c, extras), c.texts).error;
   }
   val out = val::object();
   out.set("svg", svg);
   out.set("smith", smith);
-  out.set("tolerance", val(blank ? "none" : tolerance ? "valid" : "invalid"));
+  out.set("error", error);
+  out.set("tolerance", std::string(veltrane::field_state_name(extras.tolerance_state)));
   out.set("toleranceNote", veltrane::tolerance_reading_text(tolerance_text));
-  out.set("ql", val(typed.ql));
-  out.set("qc", val(typed.qc));
+  return out;
+}
+
+val read_fields(const std::string& tolerance, const std::string& ql, const std::string& qc) {
+  const veltrane::ExtraFieldsReading extras = veltrane::read_extra_fields(tolerance, ql, qc);
+  val out = val::object();
+  out.set("tolerance", std::string(veltrane::field_state_name(extras.tolerance_state)));
+  out.set("ql", std::string(veltrane::field_state_name(extras.ql_state)));
+  out.set("qc", std::string(veltrane::field_state_name(extras.qc_state)));
+  out.set("toleranceNote", veltrane::tolerance_reading_text(tolerance));
+  out.set("qualityNote", veltrane::read_extra_fields({}, ql, qc).message);
+  out.set("message", extras.message);
+  return out;
+}
+
+val link_keys() {
+  val out = val::array();
+  for (const LinkField& f : link_fields()) {
+    val pair = val::array();
+    pair.call<void>("push", f.key);
+    pair.call<void>("push", f.id);
+    out.call<void>("push", pair);
+  }
+  return out;
+}
+
+val read_link(const std::string& fragment) {
+  const std::vector<LinkField> fields = link_fields();
+  std::vector<veltrane::LinkKey> keys;
+  for (std::size_t i = 0; i < fields.size(); ++i) keys.push_back({fields[i].key, i < kInputCount});
+  const veltrane::LinkReading link = veltrane::read_link(fragment, keys);
+  val texts = val::array();
+  for (const auto& [key, text] : link.texts) {
+    for (const LinkField& f : fields) {
+      if (f.key != key) continue;
+      val pair = val::array();
+      pair.call<void>("push", f.id);
+      pair.call<void>("push", text);
+      texts.call<void>("push", pair);
+    }
+  }
+  val out = val::object();
+  out.set("texts", texts);
+  out.set("message", link.message);
   return out;
 }
 
@@ -211,6 +355,16 @@ val design(const std::string& target_text, const val& inputs, const std::string&
     val one = val::object();
     one.set("lpText", c.lp_text);
     one.set("cpText", c.cp_text);
+    // The texts by the field they go into.
+    val fields = val::array();
+    for (const auto& [quantity, text] : {std::pair{veltrane::Quantity::inductance, &c.lp_text},
+                                         std::pair{veltrane::Quantity::capacitance, &c.cp_text}}) {
+      val pair = val::array();
+      pair.call<void>("push", link_fields()[veltrane::input_index(quantity)].id);
+      pair.call<void>("push", *text);
+      fields.call<void>("push", pair);
+    }
+    one.set("fields", fields);
     one.set("text", veltrane::candidate_text(target.target, c));
     one.set("errorPercent", c.error_percent);
     candidates.call<void>("push", one);
@@ -228,32 +382,22 @@ val file_object(const veltrane::ExportText& file) {
 
 // The files veltrane-calc writes for the same texts: the Touchstone files and
 // the CSV on the grid from FREQ/10 to 30 FREQ, the SPICE subcircuit.
-val exports(const val& inputs) {
-  const TypedInputs typed(inputs);
-  const veltrane::QualityFactors& quality = typed.quality;
-  const veltrane::InputReading reading = veltrane::read_inputs(typed.texts);
+val exports(const val& calculated) {
+  constexpr std::pair<const char*, veltrane::ExportFormat> kFiles[] = {
+      {"s1p", veltrane::ExportFormat::touchstone_one_port},
+      {"s2p", veltrane::ExportFormat::touchstone_two_port},
+      {"spice", veltrane::ExportFormat::spice},
+      {"csv", veltrane::ExportFormat::csv},
+  };
+  const Calculated c(calculated);
   val out = val::object();
-  if (!reading.ok()) {
-    const veltrane::ExportText none{{}, reading.message};
-    for (const char* name : {"s1p", "s2p", "spice", "csv"}) out.set(name, file_object(none));
-    return out;
+  const veltrane::NetworkAnalysis analysis =
+      veltrane::analyse_network(c.inputs, std::nullopt, c.losses);
+  for (const auto& [name, format] : kFiles) {
+    const veltrane::ExportText file = c.read ? veltrane::export_file(format, analysis, c.texts)
+                                             : veltrane::ExportText{{}, c.texts.message};
+    out.set(name, file_object(file));
   }
-  const veltrane::NetworkInputs& network = reading.inputs;
-  const veltrane::FrequencyGrid grid = veltrane::default_grid(network.freq);
-  constexpr double z0 = veltrane::kDefaultReferenceOhm;
-  out.set("s1p", file_object(veltrane::write_touchstone(network, grid,
-                                                        veltrane::TouchstoneForm::one_port, z0, quality)));
-  out.set("s2p", file_object(veltrane::write_touchstone(network, grid,
-                                                        veltrane::TouchstoneForm::two_port, z0, quality)));
-  out.set("spice", file_object(veltrane::write_spice_subcircuit(network, quality)));
-  veltrane::ExportText csv;
-  if (veltrane::is_valid_sweep(grid.from_ghz, grid.to_ghz, grid.points)) {
-    csv.text = veltrane::sweep_csv(
-        veltrane::sweep_network(network, grid.from_ghz, grid.to_ghz, grid.points, quality));
-  } else {
-    csv.error = "The frequency must be above 0 for the sweep from Fo/10 to 30 Fo.";
-  }
-  out.set("csv", file_object(csv));
   return out;
 }
 
@@ -267,4 +411,7 @@ EMSCRIPTEN_BINDINGS(veltrane) {
   emscripten::function("seriesNames", &series_names);
   emscripten::function("design", &design);
   emscripten::function("exports", &exports);
+  emscripten::function("readFields", &read_fields);
+  emscripten::function("linkKeys", &link_keys);
+  emscripten::function("readLink", &read_link);
 }

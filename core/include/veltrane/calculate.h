@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "veltrane/captions.h"
 #include "veltrane/losses.h"
 #include "veltrane/network.h"
 #include "veltrane/number_text.h"
@@ -33,25 +34,23 @@ enum class CalculateFailure {
 };
 
 // One input field of the Calculate command. The fields are read in the order
-// of kInputFields; each takes the units of its quantity.
+// of kInputFields; each takes the units of its quantity (units_of).
 struct InputField {
   Quantity quantity;         // what the field holds, and so its units
   std::string_view caption;  // how messages name the field
   double NetworkInputs::*member;
-  std::string_view unit;      // the unit its number is in
   std::string_view what;      // the quantity with its article, as messages ask for it
   std::string_view examples;  // texts the field takes
-  std::string_view units;     // every unit it takes, as messages list them
 };
 
 // The input fields, indexed by their Quantity.
 inline constexpr std::array<InputField, 3> kInputFields{{
-    {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "GHz", "a frequency",
-     "1.9, 1.9GHz or 1900MHz", "Hz, kHz, MHz, GHz, THz"},
-    {Quantity::inductance, "Lp (nH)", &NetworkInputs::Lp, "nH", "an inductance",
-     "3.3, 3.3nH or 3n3", "fH, pH, nH, uH, mH, H"},
-    {Quantity::capacitance, "Cp (pF)", &NetworkInputs::Cp, "pF", "a capacitance",
-     "2.2, 2.2pF or 2p2", "fF, pF, nF, uF, mF, F"},
+    {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "a frequency",
+     "1.9, 1.9GHz or 1900MHz"},
+    {Quantity::inductance, "Lp (nH)", &NetworkInputs::Lp, "an inductance",
+     "3.3, 3.3nH or 3n3"},
+    {Quantity::capacitance, "Cp (pF)", &NetworkInputs::Cp, "a capacitance",
+     "2.2, 2.2pF or 2p2"},
 }};
 
 // The index in kInputFields of the field holding `quantity`.
@@ -107,16 +106,16 @@ struct DisplayField {
 
 // The ten output fields in the order they are produced and written.
 inline constexpr std::array<DisplayField, 10> kDisplayOrder{{
-    {"fo_txt", &DisplayTexts::fo_txt, "Harmonics, Fo"},
-    {"fo2_txt", &DisplayTexts::fo2_txt, "Harmonics, 2 Fo"},
-    {"fo3_txt", &DisplayTexts::fo3_txt, "Harmonics, 3 Fo"},
-    {"Fres_txt", &DisplayTexts::Fres_txt, "Resonant Freq (GHz)"},
-    {"eff_txt", &DisplayTexts::eff_txt, "Effective Value, Fo"},
-    {"LC_txt", &DisplayTexts::LC_txt, "Type, Fo"},
-    {"eff2_txt", &DisplayTexts::eff2_txt, "Effective Value, 2 Fo"},
-    {"LC2_txt", &DisplayTexts::LC2_txt, "Type, 2 Fo"},
-    {"eff3_txt", &DisplayTexts::eff3_txt, "Effective Value, 3 Fo"},
-    {"LC3_txt", &DisplayTexts::LC3_txt, "Type, 3 Fo"},
+    {"fo_txt", &DisplayTexts::fo_txt, kCellLabel<kHarmonicsCaption, 1>.view()},
+    {"fo2_txt", &DisplayTexts::fo2_txt, kCellLabel<kHarmonicsCaption, 2>.view()},
+    {"fo3_txt", &DisplayTexts::fo3_txt, kCellLabel<kHarmonicsCaption, 3>.view()},
+    {"Fres_txt", &DisplayTexts::Fres_txt, kResonanceCaption},
+    {"eff_txt", &DisplayTexts::eff_txt, kCellLabel<kEffectiveValueCaption, 1>.view()},
+    {"LC_txt", &DisplayTexts::LC_txt, kCellLabel<kTypeCaption, 1>.view()},
+    {"eff2_txt", &DisplayTexts::eff2_txt, kCellLabel<kEffectiveValueCaption, 2>.view()},
+    {"LC2_txt", &DisplayTexts::LC2_txt, kCellLabel<kTypeCaption, 2>.view()},
+    {"eff3_txt", &DisplayTexts::eff3_txt, kCellLabel<kEffectiveValueCaption, 3>.view()},
+    {"LC3_txt", &DisplayTexts::LC3_txt, kCellLabel<kTypeCaption, 3>.view()},
 }};
 
 // The output field named `name` in kDisplayOrder, or nullptr.

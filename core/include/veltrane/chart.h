@@ -224,4 +224,17 @@ std::string render_smith_svg(const SmithChartData& data);
 std::string render_smith_svg(const NetworkAnalysis& analysis, const ChartOptions& options, double z0_ohm = 50,
                              const SmithSweep& sweep = {}, const QualityFactors& quality = {});
 
+// ---------------------------------------------------------------------------
+// A chart in a window's box.
+
+enum class ChartKind { reactance, smith };
+
+// The chart of `kind` for the calculation that gave `texts` and `analysis`,
+// laid out for a box of width x height px with the marker labels of `texts`:
+// the reactance chart filling the box, the Smith chart as a square of the
+// box's smaller side (with the analysis' losses). Empty when there is nothing
+// to draw.
+std::optional<ChartPicture> layout_chart_in_box(ChartKind kind, const NetworkAnalysis& analysis,
+                                                const DisplayTexts& texts, int width, int height);
+
 }  // namespace veltrane

@@ -105,7 +105,8 @@ enum class DesignFailure {
   bad_input,        // the frequency or a given part cannot be read, or is not positive
   nothing_to_find,  // neither Lp nor Cp is to be found
   unreachable,      // no positive part meets the target
-  no_candidates,    // no pair of standard values in the range acts as the target asks
+  no_candidates,    // no pair of standard values in the range acts as the target asks, or
+                    // the exact part lies outside the range
 };
 
 struct DesignRequest {
@@ -148,7 +149,10 @@ struct DesignResult {
 // the target (to rounding). Sets `failure` unreachable, with a message saying
 // why and which targets can be reached, when no positive part meets it.
 // The candidates are the standard values just below and just above the exact
-// part, paired with the given one and ranked. With both parts to be found,
+// part, paired with the given one and ranked. An exact part outside the
+// range of standard values (to nine digits at its ends) has none: `failure`
+// is no_candidates, the exact parts are set, and the message gives the exact
+// part and the range. With both parts to be found,
 // `exact_Lp` and `exact_Cp` stay empty and the candidates are the pairs of
 // standard values in the ranges that come closest to the target, at most
 // `max_candidates`, best first: for a resonance the pairs whose product LC

@@ -22,6 +22,10 @@ struct QualityFactors {
 // True for a positive, finite quality factor.
 bool is_valid_quality_factor(double q) noexcept;
 
+// The factors of `given` that are valid; an invalid one is dropped (the part
+// is then taken as lossless).
+QualityFactors valid_quality_factors(const QualityFactors& given) noexcept;
+
 // Reads a quality factor as typed: a positive, finite number with optional
 // blanks around it ("40", " 2.5e2 "). Empty for anything else.
 std::optional<double> read_quality_factor(std::string_view text) noexcept;

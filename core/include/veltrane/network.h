@@ -9,6 +9,10 @@ namespace veltrane {
 // The value of pi used everywhere: the seven-decimal number, not full precision.
 inline constexpr double kPi = 3.1415926;
 
+// Degrees in a radian, for angles shown or drawn. A unit conversion outside
+// the network model, so it takes pi to full precision (180 / pi).
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
 // What the user entered. Units: GHz, nH, pF. Exactly 0 means "not given".
 struct NetworkInputs {
   double freq = 0;
@@ -56,6 +60,9 @@ struct EvaluationFailure {
 struct NetworkResult {
   double XL = 0;
   double XC = 0;
+  // The parts the resonance formula takes: Lp and Cp as entered, and 0 for
+  // a missing part. Without either part there is no resonance, so no
+  // stand-in value for a missing part ever enters a result.
   double L_fres = 0;
   double C_fres = 0;
   std::array<double, 3> susceptance{};
@@ -68,13 +75,10 @@ struct NetworkResult {
   bool ok() const noexcept { return failure.operation == InvalidOperation::none; }
 };
 
-// Evaluates the parallel LC network at freq, 2 freq and 3 freq. Every
-// operation is rounded to double in this order, never re-associated or fused:
-//   w1 = freq * (kPi * 2); XL = Lp * w1; XC = 1000 / (Cp * w1);
-//   B1 = 1/XC - 1/XL, B2 = 2/XC - 0.5/XL, B3 = 3/XC - (1/3)/XL (1/3 rounded first);
-//   Rn = 1 / Bn; Fres = 1 / (sqrt(0.001 * (C * L)) * (kPi * 2));
-//   wn = freq * (kPi * 2n); a harmonic above Fres is Capacitive with
-//   1000 / (Rn * wn) pF, otherwise Inductive with -Rn / wn nH.
+// Evaluates the parallel LC network at freq, 2 freq and 3 freq by the
+// network model's formulas, every operation rounded to double in the order
+// the model gives (core/src/evaluation/network_model.h), never re-associated
+// or fused. A harmonic above Fres is Capacitive, otherwise Inductive.
 // A missing part is absent: with Cp 0 the
 // network is the inductor alone (every harmonic Inductive with value Lp, XC,
 // C_fres and Fres 0); with Lp 0 it is a short (every harmonic Inductive with

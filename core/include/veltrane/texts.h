@@ -9,21 +9,13 @@
 #include <string_view>
 
 #include "veltrane/calculate.h"
+#include "veltrane/captions.h"
 #include "veltrane/network.h"
 
 namespace veltrane {
 
 // How many bytes of a typed text a message quotes at most.
 inline constexpr std::size_t kQuotedTextBytes = 48;
-
-// The captions of the three harmonics, Fo first.
-inline constexpr std::array<std::string_view, 3> kHarmonicCaptions{"Fo", "2 Fo", "3 Fo"};
-
-// The caption of harmonic n (1, 2 or 3): "Fo", "2 Fo", "3 Fo". Empty for any
-// other n.
-constexpr std::string_view harmonic_caption(int n) noexcept {
-  return n >= 1 && n <= 3 ? kHarmonicCaptions[static_cast<std::size_t>(n - 1)] : std::string_view{};
-}
 
 // The effective value as the window shows it: "  1.67 pF" (two decimals for a
 // capacitance), "  4.63 nH", "  33.5 nH", "  484. nH" (an inductance takes
@@ -34,6 +26,11 @@ std::string effective_value_text(ReactanceKind kind, double value);
 // A display text without the blanks it begins with, as it reads inside a
 // sentence or a label: "1.67 pF" for "  1.67 pF".
 std::string_view without_leading_blanks(std::string_view text) noexcept;
+
+// `text` without the spaces and tabs at its start and its end: how an
+// option's text is taken (a tolerance, a quality factor, a design target, a
+// series name), which, unlike a field, takes no other Unicode blank.
+std::string_view trim_spaces_and_tabs(std::string_view text) noexcept;
 
 // The type word of the window: " Cap" or " Ind".
 std::string_view type_text(ReactanceKind kind) noexcept;

@@ -67,7 +67,6 @@ constexpr double kGridWidth = 0.6;
 constexpr double kRimWidth = 1;
 constexpr double kCurveWidth = 2.4;  // wider than the rim, which a lossless trace follows
 
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kFullTurnDeg = 360;
 constexpr double kThreeQuarterTurnDeg = 270;
 
@@ -105,7 +104,7 @@ std::string description(const SmithChartData& data) {
     d += m.label;
     if (on_chart(m.gamma)) {
       d += ": |Γ| " + significant(std::abs(m.gamma), 4) + " at " +
-           significant(std::arg(m.gamma) * kDegPerRad, 4) + "°";
+           significant(std::arg(m.gamma) * kDegreesPerRadian, 4) + "°";
     }
     d += '.';
   }
@@ -119,7 +118,7 @@ ChartArc reactance_arc(const Disc& disc, double x) {
   const double x2 = x * x;
   const std::complex<double> meet((x2 - 1) / (x2 + 1), 2 * x / (x2 + 1));
   const std::complex<double> centre(1, 1 / x);
-  const double meet_deg = std::arg(meet - centre) * kDegPerRad;
+  const double meet_deg = std::arg(meet - centre) * kDegreesPerRadian;
   double start = 0, sweep = 0;
   if (x > 0) {
     // From the meeting point counter-clockwise down to Γ = 1, straight below the centre.

@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view kFontFamily = "DejaVu Sans, Liberation Sans, Arial, sans-serif";
 constexpr std::string_view kClipId = "plot";
 constexpr double kHalfTurnDeg = 180;
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr std::size_t kReserve = 16384;
 
 // Numbers are written from integers, so the bytes are the same on every
@@ -255,7 +254,7 @@ class Writer {
 
   void element(const ChartItem& it, const ChartArc& a, Inherited inherited) {
     const auto point_at = [&](double deg) {
-      const double rad = deg / kDegPerRad;
+      const double rad = deg / kDegreesPerRadian;
       return Point{a.center.x + a.radius * std::cos(rad), a.center.y - a.radius * std::sin(rad)};
     };
     const Point from = point_at(a.start_deg);

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "veltrane/design.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
@@ -86,8 +87,7 @@ std::string_view series_name(ESeries series) noexcept {
 }
 
 std::optional<ESeries> read_series(std::string_view text) noexcept {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  text = trim_spaces_and_tabs(text);
   if (!text.empty() && text.front() == 'e') {
     for (ESeries s : kAllSeries) {
       if (text.substr(1) == series_name(s).substr(1)) return s;

@@ -4,14 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <system_error>
 
 #include "veltrane/design.h"
 #include "veltrane/number_text.h"
 #include "veltrane/texts.h"
-#include "../reading/utf8_text.h"
+#include "../texts/messages.h"
+#include "design_messages.h"
 #include "../texts/number_chars.h"
 
 namespace veltrane {
@@ -33,11 +33,7 @@ constexpr std::array<TargetName, 4> kTargetNames{{
     {"3fo", TargetKind::harmonic, 3},
 }};
 
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (std::string_view part : parts) s += part;
-  return s;
-}
+using messages::concat;
 
 bool equal_ignoring_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
@@ -145,18 +141,18 @@ TargetReading read_harmonic(std::string_view text, std::string_view name, int n,
 }  // namespace
 
 std::string_view target_unit(const DesignTarget& target) noexcept {
-  if (target.kind == TargetKind::resonance) return "GHz";
+  if (target.kind == TargetKind::resonance) return units_of(Quantity::frequency).unit;
   return kind_unit(target.type);
 }
 
 TargetReading read_target(std::string_view text) noexcept {
   try {
-    const std::string_view typed = reading::trim_spaces_and_tabs(text);
+    const std::string_view typed = trim_spaces_and_tabs(text);
     const std::string quoted = shown(typed);
     const std::string_view t = quoted;
     const std::size_t equals = typed.find('=');
     if (equals != std::string_view::npos) {
-      const std::string_view name = reading::trim_spaces_and_tabs(typed.substr(0, equals));
+      const std::string_view name = trim_spaces_and_tabs(typed.substr(0, equals));
       const std::string_view value = typed.substr(equals + 1);
       for (const TargetName& known : kTargetNames) {
         if (!equal_ignoring_case(name, known.name)) continue;
@@ -191,8 +187,10 @@ std::string without_trailing_zeros(std::string s) {
   return s;
 }
 
-// Six significant digits: fixed notation from 1e-6 to below 1e15, else
-// scientific.
+}  // namespace
+
+namespace design {
+
 std::string six_digits(double v) {
   constexpr int kDigits = 6;
   char buf[kMaxFixedText];
@@ -207,7 +205,9 @@ std::string six_digits(double v) {
   return without_trailing_zeros(std::string(buf, r.ec == std::errc{} ? r.ptr : buf));
 }
 
-}  // namespace
+}  // namespace design
+
+using design::six_digits;
 
 std::string target_text(const DesignTarget& t) {
   const std::string value = concat({six_digits(t.value), " ", target_unit(t)});

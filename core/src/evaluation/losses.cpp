@@ -8,18 +8,16 @@
 #include <numbers>
 #include <system_error>
 
-#include "../reading/decimal_to_double.h"
+#include "veltrane/number_text.h"
+#include "network_model.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
 
-constexpr double kThird = 1.0 / 3.0;
-constexpr double kHarmonicInverse[] = {1.0, 0.5, kThird};
-// Radians to degrees is a unit conversion, not part of the network model:
-// it takes pi to full precision.
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+static_assert(kDegreesPerRadian == 180.0 / std::numbers::pi);
+
 constexpr double kSqrtTwo = 1.4142135623730951;
-constexpr double kSiemensPerPicofarad = 1e-3;  // wC in S for w in rad/ns and C in pF
 constexpr int kMaxBracketSteps = 200;   // factors of 2 away from the resonance
 constexpr int kMaxBisections = 200;
 
@@ -96,17 +94,17 @@ Immittance from_admittance(double g, double b) {
 
 bool is_valid_quality_factor(double q) noexcept { return std::isfinite(q) && q > 0; }
 
+QualityFactors valid_quality_factors(const QualityFactors& given) noexcept {
+  QualityFactors valid;
+  if (given.inductor && is_valid_quality_factor(*given.inductor)) valid.inductor = given.inductor;
+  if (given.capacitor && is_valid_quality_factor(*given.capacitor)) valid.capacitor = given.capacitor;
+  return valid;
+}
+
 std::optional<double> read_quality_factor(std::string_view text) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  double q = 0;
-  const auto read = decimal_to_double(text.data(), text.data() + text.size(), q);
-  if (read.ec != std::errc{} || read.ptr != text.data() + text.size() ||
-      !is_valid_quality_factor(q)) {
-    return std::nullopt;
-  }
-  return q;
+  const ParsedNumber q = parse_number(text, Quantity::plain_number);
+  if (q.status != NumberStatus::ok || !is_valid_quality_factor(q.value)) return std::nullopt;
+  return q.value;
 }
 
 std::optional<Immittance> immittance_at(const NetworkInputs& in, const NetworkResult& r,
@@ -133,8 +131,8 @@ std::optional<Immittance> immittance_at(const NetworkInputs& in, const NetworkRe
   if (quality.lossless()) return from_admittance(0.0, r.susceptance[k]);
 
   // The branch admittances at harmonic n: wC = n / XC and 1/(wL) = (1/n) / XL.
-  const double y_inductor = kHarmonicInverse[k] / r.XL;
-  const double y_capacitor = in.Cp != 0 ? static_cast<double>(n) / r.XC : 0.0;
+  const double y_inductor = model::kInductiveFactor[k] / r.XL;
+  const double y_capacitor = in.Cp != 0 ? model::kCapacitiveFactor[k] / r.XC : 0.0;
   const BranchShares inductor = shares(quality.inductor);
   const BranchShares capacitor = shares(quality.capacitor);
   const double b = y_capacitor * capacitor.susceptance - y_inductor * inductor.susceptance;
@@ -148,13 +146,13 @@ std::optional<HarmonicResult> effective_value_with_losses(const NetworkInputs& i
   if (n < 1 || n > 3) return std::nullopt;
   if (at.is_short) return HarmonicResult{ReactanceKind::Inductive, 0.0};
   if (!at.susceptance_s || *at.susceptance_s == 0) return std::nullopt;
-  const double wn = in.freq * (kPi * (2.0 * n));
+  const double wn = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
   const double r = 1.0 / *at.susceptance_s;
   HarmonicResult h;
   if (*at.susceptance_s > 0) {
-    h = {ReactanceKind::Capacitive, 1000.0 / (r * wn)};
+    h = {ReactanceKind::Capacitive, model::capacitive_value(r, wn)};
   } else {
-    h = {ReactanceKind::Inductive, -r / wn};
+    h = {ReactanceKind::Inductive, model::inductive_value(r, wn)};
   }
   if (!finite(h.value) || !finite(r)) return std::nullopt;
   return h;
@@ -201,18 +199,18 @@ std::optional<double> crossing(const NetworkInputs& in, const QualityFactors& q,
 
 // The slope of |Y + g|^2 over w at f GHz, up to a positive factor. With
 // w = 2 pi f, the network's admittance is Y = (a w + b/w) + j(c w - d/w):
-// a = C s_C / QC and c = C s_C from the capacitor's branch (C in pF, so
-// times 1e-3 for siemens per rad/ns), b = s_L / (QL L) and d = s_L / L from
-// the inductor's. The slope is (G + g)(a - b/w^2) + B(c + d/w^2).
+// a = C s_C / QC and c = C s_C from the capacitor's branch (C in pF over the
+// model's unit factor, for siemens per rad/ns), b = s_L / (QL L) and
+// d = s_L / L from the inductor's. The slope is (G + g)(a - b/w^2) + B(c + d/w^2).
 double admittance_slope(const NetworkInputs& in, const QualityFactors& q, double f, double g) {
   const BranchShares inductor = shares(q.inductor);
   const BranchShares capacitor = shares(q.capacitor);
-  const double c_siemens = in.Cp * kSiemensPerPicofarad;
+  const double c_siemens = in.Cp / model::kUnitFactor;
   const double a = c_siemens * capacitor.conductance;
   const double c = c_siemens * capacitor.susceptance;
   const double b = inductor.conductance / in.Lp;
   const double d = inductor.susceptance / in.Lp;
-  const double w = f * (kPi * 2.0);
+  const double w = model::fundamental_omega(f);
   const double w2 = w * w;
   const double conductance = a * w + b / w + g;
   const double susceptance = c * w - d / w;

@@ -9,16 +9,23 @@ namespace veltrane {
 ExportText export_file(ExportFormat format, const NetworkAnalysis& analysis,
                        const DisplayTexts& texts) {
   const NetworkInputs& network = analysis.inputs;
+  const QualityFactors& quality = analysis.quality;
   const FrequencyGrid grid = default_grid(network.freq);
   switch (format) {
     case ExportFormat::touchstone_one_port:
-      return write_touchstone(network, grid, TouchstoneForm::one_port);
+      return write_touchstone(network, grid, TouchstoneForm::one_port, kDefaultReferenceOhm,
+                              quality);
     case ExportFormat::touchstone_two_port:
-      return write_touchstone(network, grid, TouchstoneForm::two_port);
+      return write_touchstone(network, grid, TouchstoneForm::two_port, kDefaultReferenceOhm,
+                              quality);
     case ExportFormat::spice:
-      return write_spice_subcircuit(network);
+      return write_spice_subcircuit(network, quality);
     case ExportFormat::csv:
-      return {sweep_csv(sweep_network(network, grid.from_ghz, grid.to_ghz, grid.points)), {}};
+      if (!is_valid_sweep(grid.from_ghz, grid.to_ghz, grid.points)) {
+        return {{}, "The frequency must be above 0 for the sweep from Fo/10 to 30 Fo."};
+      }
+      return {sweep_csv(sweep_network(network, grid.from_ghz, grid.to_ghz, grid.points, quality)),
+              {}};
     case ExportFormat::svg:
       break;
   }

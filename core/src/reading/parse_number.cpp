@@ -153,13 +153,30 @@ bool is_wide_digit(std::string_view text) {
          static_cast<unsigned char>(text[2]) >= 0x90 && static_cast<unsigned char>(text[2]) <= 0x99;
 }
 
-// A text with no number: empty, letters first ("abc1.9", "nH") or no digit
-// at all ("-", "n/a"). `typed` has no blanks around it.
+// A text with no number: no digit at all ("", "-", "n/a", "inf", "abc").
+// A text that holds a digit is never taken for a missing value: it is read,
+// or refused when it does not begin with a number ("O.33", "L=3.3").
 bool holds_no_number(std::string_view typed) {
-  if (typed.empty() || unit_detail::letter_length(typed) > 0) return true;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (is_digit(typed[i]) || is_wide_digit(typed.substr(i))) return false;
   }
+  return true;
+}
+
+// A component code with its prefix first, read as if a 0 came before it:
+// "p5" is "0p5", "-u47" is "-0u47". False when `text` does not begin with an
+// optional sign and a prefix the quantity takes in a code, then a digit.
+bool scan_code_first(std::string_view text, Quantity quantity, DecimalText& number) {
+  static constexpr std::string_view kZero = "0";
+  const bool signed_text = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const std::string_view code = text.substr(signed_text ? 1 : 0);
+  if (read_prefix_code(code, quantity).kind != UnitKind::unit) return false;
+  number = DecimalText{};
+  number.negative = signed_text && text[0] == '-';
+  number.integer = kZero;
+  number.as_typed = false;
+  number.begin = code.data();
+  number.end = code.data();
   return true;
 }
 
@@ -222,7 +239,10 @@ ParsedNumber read_text(std::string_view text, const Quantity* quantity) noexcept
     return refused(NumberStatus::mixed_separators, typed);
   }
   DecimalText number;
-  if (!scan_number(typed, number)) return refused(NumberStatus::not_understood, typed, {}, typed);
+  if (!scan_number(typed, number) &&
+      (quantity == nullptr || !scan_code_first(typed, *quantity, number))) {
+    return refused(NumberStatus::not_understood, typed, {}, typed);
+  }
 
   const char* const end = typed.data() + typed.size();
   if (comma_groups_digits(number)) {
@@ -268,7 +288,7 @@ ParsedNumber read_text(std::string_view text, const Quantity* quantity) noexcept
       case UnitKind::unknown_unit:
         return refused_unit(NumberStatus::unknown_unit, typed, unit.text, *quantity);
       case UnitKind::unit:
-        if (code.kind == UnitKind::unit && unit.power != symbol_power(*quantity) &&
+        if (code.kind == UnitKind::unit && unit.power != unit_detail::power_to_unit(*quantity, 0) &&
             unit.power != code.power) {
           // Two prefixes ("3n3pH"): which one was meant is a guess.
           return refused_unit(NumberStatus::unknown_unit, typed,

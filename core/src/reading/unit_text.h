@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Units typed after a number: "MHz", "nH", "pF", a prefix alone ("3.3n"), the
-// SI names ("microhenry", "gigahertz", "picofarads"), and the prefix letter of
-// a component code ("3n3").
+// Units typed after a number: "MHz", "nH", "pF", "kΩ", "%", a prefix alone
+// ("3.3n"), the SI names ("microhenry", "gigahertz", "picofarads"), and the
+// prefix letter of a component code ("3n3"). Every rule walks the quantities'
+// unit tables (kQuantityUnits): no quantity's unit is named here, only the SI
+// prefixes and their names.
 #pragma once
 
 #include <string_view>
@@ -14,9 +16,9 @@ namespace veltrane {
 enum class UnitKind {
   none,            // no letters: no unit
   word,            // letters that are no unit
-  unit,            // a unit of the field's quantity; `power` converts to the field's unit
+  unit,            // a unit of the text's quantity; `power` converts to the quantity's unit
   other_quantity,  // a unit of another quantity
-  unknown_unit,    // the field's symbol with a prefix it does not take ("MH", "uHz")
+  unknown_unit,    // the quantity's symbol with a prefix it does not take ("MH", "uHz")
 };
 
 struct UnitText {
@@ -34,48 +36,61 @@ inline char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(c
 
 using reading::micro_length;
 
-// The length of the letter (an ASCII letter or micro) at the start of `s`, or 0.
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+inline bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
+}
+
+// The length of a table's sign that is no ASCII letter ("µ", "Ω", "%") at the
+// start of `s`, or 0.
+inline std::size_t sign_length(std::string_view s, std::string_view sign) {
+  if (sign.empty() || is_ascii_letter(sign[0]) || !s.starts_with(sign)) return 0;
+  return sign.size();
+}
+
+// The length of the letter at the start of `s`, or 0: an ASCII letter, or a
+// prefix or symbol of some quantity that is no ASCII letter.
 inline std::size_t letter_length(std::string_view s) {
   if (s.empty()) return 0;
   if (is_ascii_letter(s[0])) return 1;
-  return micro_length(s);
-}
-
-// The decimal exponent of a prefix the field takes, or false. Frequency
-// prefixes are read in either case (m is mega: millihertz is no RF
-// frequency); inductance and capacitance prefixes are SI, case-sensitive,
-// where N and U stand for n and u since they are no SI prefixes, and F for
-// femto only before a symbol (alone it is the farad).
-inline bool field_prefix(std::string_view prefix, Quantity q, bool before_symbol, int& exponent) {
-  if (micro_length(prefix) == prefix.size() && !prefix.empty()) {
-    if (q == Quantity::frequency) return false;
-    exponent = -6;
-    return true;
-  }
-  if (prefix.size() != 1) return false;
-  const char p = prefix[0];
-  if (q == Quantity::frequency) {
-    switch (lower(p)) {
-      case 'k': exponent = 3; return true;
-      case 'm': exponent = 6; return true;
-      case 'g': exponent = 9; return true;
-      case 't': exponent = 12; return true;
-      default: return false;
+  for (const QuantityUnits& units : kQuantityUnits) {
+    for (const UnitPrefix& prefix : units.prefixes) {
+      if (const std::size_t n = sign_length(s, prefix.letter)) return n;
+    }
+    for (const std::string_view symbol : units.symbols) {
+      if (const std::size_t n = sign_length(s, symbol)) return n;
     }
   }
-  switch (p) {
-    case 'F':
-      if (!before_symbol) return false;
-      [[fallthrough]];
-    case 'f': exponent = -15; return true;
-    case 'p': exponent = -12; return true;
-    case 'N':
-    case 'n': exponent = -9; return true;
-    case 'U':
-    case 'u': exponent = -6; return true;
-    case 'm': exponent = -3; return true;
-    default: return false;
+  return 0;
+}
+
+// Whether a prefix of this use may stand where it stands: alone, before a
+// symbol, or in a component code.
+enum class PrefixPlace { alone, before_symbol, code };
+
+inline bool use_fits(PrefixUse use, PrefixPlace place) {
+  switch (use) {
+    case PrefixUse::listed:
+    case PrefixUse::alias: return true;
+    case PrefixUse::before_symbol: return place == PrefixPlace::before_symbol;
+    case PrefixUse::code: return place == PrefixPlace::code;
   }
+  return false;
+}
+
+// The prefix `letter` of quantity `q` where it stands, or nullptr.
+inline const UnitPrefix* find_prefix(std::string_view letter, Quantity q, PrefixPlace place) {
+  for (const UnitPrefix& prefix : units_of(q).prefixes) {
+    if (prefix.letter == letter && use_fits(prefix.use, place)) return &prefix;
+  }
+  return nullptr;
 }
 
 // Letters that are SI prefixes in some case: only these make a unit of a
@@ -87,27 +102,17 @@ inline bool si_prefix_letter(std::string_view prefix) {
   return std::string_view("afpnumkgte").find(lower(prefix[0])) != std::string_view::npos;
 }
 
-// A prefix letter standing alone that belongs to the other fields ("2.2k" in
-// a capacitance, "1900n" in a frequency): refused rather than ignored, since
+// A prefix standing alone that belongs to another quantity ("2.2k" in a
+// capacitance, "1900n" in a frequency): refused rather than ignored, since
 // ignoring it would read a value a thousand or more times off.
-inline bool foreign_prefix_alone(std::string_view prefix, Quantity q) {
-  if (prefix.empty()) return false;
-  if (micro_length(prefix) == prefix.size()) return q == Quantity::frequency;
-  if (prefix.size() != 1) return false;
-  const std::string_view foreign = q == Quantity::frequency ? "fpnuNU" : "kKMGT";
-  return foreign.find(prefix[0]) != std::string_view::npos;
+inline bool foreign_prefix_alone(std::string_view letter, Quantity q) {
+  for (const QuantityUnits& units : kQuantityUnits) {
+    if (units.quantity != q && find_prefix(letter, units.quantity, PrefixPlace::alone) != nullptr) {
+      return true;
+    }
+  }
+  return false;
 }
-
-// The SI names of the fields' units, singular and plural.
-struct UnitName {
-  std::string_view name;
-  Quantity quantity;
-};
-inline constexpr UnitName kUnitNames[] = {
-    {"hertz", Quantity::frequency},    {"henry", Quantity::inductance},
-    {"henries", Quantity::inductance}, {"henrys", Quantity::inductance},
-    {"farad", Quantity::capacitance},  {"farads", Quantity::capacitance},
-};
 
 // The SI prefix names and their decimal exponents.
 struct PrefixName {
@@ -122,64 +127,49 @@ inline constexpr PrefixName kPrefixNames[] = {
     {"zetta", 21},   {"yotta", 24},  {"ronna", 27},  {"quetta", 30},
 };
 
-inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
+// Whether quantity `q` takes the prefix name of `exponent` in a unit's name:
+// the powers of its listed prefixes, milli meaning milli everywhere.
+inline bool takes_prefix_name(int exponent, Quantity q) {
+  for (const UnitPrefix& prefix : units_of(q).prefixes) {
+    if (prefix.use == PrefixUse::listed && prefix.power == exponent) return true;
   }
-  return true;
+  return false;
 }
 
-// Whether a field takes the prefix of exponent `exponent` in a unit's name:
-// the same prefixes as its symbols, milli meaning milli everywhere.
-inline bool field_takes_exponent(int exponent, Quantity q) {
-  if (q == Quantity::frequency) return exponent >= 3 && exponent <= 12 && exponent % 3 == 0;
-  return exponent >= -15 && exponent <= -3 && exponent % 3 == 0;
-}
+// The power that converts a value with a prefix of `exponent` (0: the bare
+// symbol) to the quantity's unit.
+inline int power_to_unit(Quantity q, int exponent) { return exponent - units_of(q).unit_power; }
 
 }  // namespace unit_detail
 
-// The exponent of the field's unit relative to its bare symbol: Hz to GHz,
-// H to nH, F to pF.
-inline int symbol_power(Quantity q) {
-  switch (q) {
-    case Quantity::frequency: return -9;
-    case Quantity::inductance: return 9;
-    case Quantity::capacitance: return 12;
-  }
-  return 0;
-}
-
-// Reads a word of ASCII letters as a unit's SI name with an optional SI prefix
-// name, in any case ("microhenry", "GigaHertz", "picofarads"); kind `word`
-// when it is none.
+// Reads a word as a unit's SI name with an optional SI prefix name, in any
+// case ("microhenry", "GigaHertz", "picofarads"); kind `word` when it is none.
 inline UnitText read_unit_name(std::string_view token, Quantity q) {
   using namespace unit_detail;
-  for (const UnitName& unit : kUnitNames) {
-    if (token.size() < unit.name.size() ||
-        !equal_ignoring_case(token.substr(token.size() - unit.name.size()), unit.name)) {
-      continue;
-    }
-    const std::string_view prefix = token.substr(0, token.size() - unit.name.size());
-    int exponent = 0;
-    if (!prefix.empty()) {
-      const PrefixName* found = nullptr;
-      for (const PrefixName& p : kPrefixNames) {
-        if (equal_ignoring_case(prefix, p.name)) found = &p;
+  for (const QuantityUnits& units : kQuantityUnits) {
+    for (const std::string_view name : units.names) {
+      if (!ends_with_ignoring_case(token, name)) continue;
+      const std::string_view prefix = token.substr(0, token.size() - name.size());
+      int exponent = 0;
+      if (!prefix.empty()) {
+        const PrefixName* found = nullptr;
+        for (const PrefixName& p : kPrefixNames) {
+          if (equal_ignoring_case(prefix, p.name)) found = &p;
+        }
+        if (found == nullptr) continue;
+        exponent = found->exponent;
       }
-      if (found == nullptr) continue;
-      exponent = found->exponent;
+      if (units.quantity != q) return {UnitKind::other_quantity, 0, token, token.size(), units.quantity};
+      if (!prefix.empty() && !takes_prefix_name(exponent, q)) {
+        return {UnitKind::unknown_unit, 0, token, token.size(), q};
+      }
+      return {UnitKind::unit, power_to_unit(q, exponent), token, token.size(), q};
     }
-    if (unit.quantity != q) return {UnitKind::other_quantity, 0, token, token.size(), unit.quantity};
-    if (!prefix.empty() && !field_takes_exponent(exponent, q)) {
-      return {UnitKind::unknown_unit, 0, token, token.size(), q};
-    }
-    return {UnitKind::unit, symbol_power(q) + exponent, token, token.size(), q};
   }
   return {UnitKind::word, 0, token, token.size(), q};
 }
 
-// Reads the unit at the start of `text` (no blanks skipped) for a field of
+// Reads the unit at the start of `text` (no blanks skipped) for a text of
 // quantity `q`: the run of letters there, classified as a whole. Kind none
 // when no letter starts `text`, `word` when the letters are no unit.
 inline UnitText read_unit(std::string_view text, Quantity q) {
@@ -188,62 +178,53 @@ inline UnitText read_unit(std::string_view text, Quantity q) {
   while (const std::size_t n = letter_length(text.substr(length))) length += n;
   const std::string_view token = text.substr(0, length);
   if (token.empty()) return {};
-  const UnitText word = {UnitKind::word, 0, token, length, q};
   if (const UnitText name = read_unit_name(token, q); name.kind != UnitKind::word) return name;
 
-  // The symbol at the end of the token, in either case.
-  Quantity symbol_of = q;
-  std::size_t symbol_length = 0;
-  const auto ends_with = [&](std::string_view symbol) {
-    if (token.size() < symbol.size()) return false;
-    for (std::size_t i = 0; i < symbol.size(); ++i) {
-      if (lower(token[token.size() - symbol.size() + i]) != symbol[i]) return false;
-    }
-    return true;
-  };
-  if (ends_with("hz")) {
-    symbol_of = Quantity::frequency;
-    symbol_length = 2;
-  } else if (ends_with("h")) {
-    symbol_of = Quantity::inductance;
-    symbol_length = 1;
-  } else if (ends_with("f")) {
-    symbol_of = Quantity::capacitance;
-    symbol_length = 1;
-  }
-  // A lower-case f alone is femto where the field takes it, not the farad.
-  if (token == "f" && q != Quantity::frequency) symbol_length = 0;
+  // A prefix the quantity takes alone is that prefix, not a symbol of
+  // another quantity: "2200f" in a capacitance is femto, not the farad.
+  const UnitPrefix* alone = find_prefix(token, q, PrefixPlace::alone);
 
-  int exponent = 0;
-  if (symbol_length > 0) {
+  // The longest symbol of any quantity at the end of the token, in any case.
+  const QuantityUnits* symbol_of = nullptr;
+  std::size_t symbol_length = 0;
+  for (const QuantityUnits& units : kQuantityUnits) {
+    for (const std::string_view symbol : units.symbols) {
+      if (symbol.size() > symbol_length && ends_with_ignoring_case(token, symbol)) {
+        symbol_of = &units;
+        symbol_length = symbol.size();
+      }
+    }
+  }
+  if (symbol_of != nullptr && alone == nullptr) {
     const std::string_view prefix = token.substr(0, token.size() - symbol_length);
     if (si_prefix_letter(prefix)) {
-      if (symbol_of != q) return {UnitKind::other_quantity, 0, token, length, symbol_of};
-      if (prefix.empty()) return {UnitKind::unit, symbol_power(q), token, length, q};
-      if (field_prefix(prefix, q, true, exponent)) {
-        return {UnitKind::unit, symbol_power(q) + exponent, token, length, q};
+      if (symbol_of->quantity != q) {
+        return {UnitKind::other_quantity, 0, token, length, symbol_of->quantity};
+      }
+      if (prefix.empty()) return {UnitKind::unit, power_to_unit(q, 0), token, length, q};
+      if (const UnitPrefix* p = find_prefix(prefix, q, PrefixPlace::before_symbol)) {
+        return {UnitKind::unit, power_to_unit(q, p->power), token, length, q};
       }
       return {UnitKind::unknown_unit, 0, token, length, q};
     }
   }
-  if (field_prefix(token, q, false, exponent)) {
-    return {UnitKind::unit, symbol_power(q) + exponent, token, length, q};
-  }
+  if (alone != nullptr) return {UnitKind::unit, power_to_unit(q, alone->power), token, length, q};
   if (foreign_prefix_alone(token, q)) return {UnitKind::unknown_unit, 0, token, length, q};
-  return word;
+  return {UnitKind::word, 0, token, length, q};
 }
 
 // Reads the prefix letter of a component code at the start of `text`: a
-// prefix the field takes, followed by a digit ("n3" in "3n3").
+// prefix the quantity takes in a code, followed by a digit ("n3" in "3n3").
 inline UnitText read_prefix_code(std::string_view text, Quantity q) {
   using namespace unit_detail;
+  if (!units_of(q).codes) return {};
   const std::size_t length = letter_length(text);
   if (length == 0 || length >= text.size()) return {};
   const char next = text[length];
   if (next < '0' || next > '9') return {};
-  int exponent = 0;
-  if (!field_prefix(text.substr(0, length), q, false, exponent)) return {};
-  return {UnitKind::unit, symbol_power(q) + exponent, text.substr(0, length), length, q};
+  const UnitPrefix* prefix = find_prefix(text.substr(0, length), q, PrefixPlace::code);
+  if (prefix == nullptr) return {};
+  return {UnitKind::unit, power_to_unit(q, prefix->power), text.substr(0, length), length, q};
 }
 
 }  // namespace veltrane

@@ -22,6 +22,13 @@ std::string_view without_leading_blanks(std::string_view text) noexcept {
   return text;
 }
 
+std::string_view trim_spaces_and_tabs(std::string_view text) noexcept {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string_view type_text(ReactanceKind kind) noexcept {
   return effective_value_form(kind, 0).type;
 }
@@ -113,7 +120,7 @@ std::string results_text(const InputTexts& typed, const DisplayTexts& texts,
     out += typed[i];
     out += '\t';
     out += texts.reading.was_read(i) ? number_with_unit(texts.reading.inputs.*kInputFields[i].member,
-                                                        kInputFields[i].unit)
+                                                        units_of(kInputFields[i].quantity).unit)
                                      : "not read";
     out += line_end;
   }
@@ -136,7 +143,7 @@ std::string_view kind_name(ReactanceKind kind) noexcept {
 }
 
 std::string_view kind_unit(ReactanceKind kind) noexcept {
-  return kind == ReactanceKind::Capacitive ? "pF" : "nH";
+  return units_of(kind == ReactanceKind::Capacitive ? Quantity::capacitance : Quantity::inductance).unit;
 }
 
 void append_json_string(std::string& out, std::string_view text) {

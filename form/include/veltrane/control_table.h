@@ -48,7 +48,7 @@ inline constexpr std::array<Control, 25> kControls{{
     {"Label1_0", K::label, 4200, 240, 975, 255, kHarmonicCaptions[0], Align::centre, 1, {}, {}},
     {"Label2", K::label, 240, 1200, 1095, 375, kInputFields[1].caption, Align::right, 2, {}, {}},
     {"Label3", K::label, 240, 1800, 1095, 375, kInputFields[2].caption, Align::right, 3, {}, {}},
-    {"Label1_1", K::label, 4320, 2640, 2175, 255, "Resonant Freq (GHz)", Align::centre, 4, {}, {}},
+    {"Label1_1", K::label, 4320, 2640, 2175, 255, kResonanceCaption, Align::centre, 4, {}, {}},
     {"Label1_2", K::label, 5400, 240, 975, 255, kHarmonicCaptions[1], Align::centre, 5, {}, {}},
     {"Label1_3", K::label, 6600, 240, 975, 255, kHarmonicCaptions[2], Align::centre, 6, {}, {}},
     {"Label1_4", K::label, 240, 600, 1095, 375, kInputFields[0].caption, Align::right, 7, {}, {}},
@@ -68,11 +68,22 @@ inline constexpr std::array<Control, 25> kControls{{
     {"LC3_txt", K::text_field, 6600, 1800, 975, 405, {}, Align::centre, 19, display_field("LC3_txt")->label, {}},
     {"Fres_txt", K::text_field, 6600, 2520, 975, 405, {}, Align::centre, 20,
      display_field("Fres_txt")->label, {}},
-    {"Label4", K::label, 2760, 600, 1335, 375, "Harmonics", Align::right, 21, {}, {}},
-    {"Label5", K::label, 3000, 1080, 1095, 615, "Effective Value ", Align::right, 22, {}, {}},
-    {"Label6", K::label, 3000, 1920, 1095, 375, "Type ", Align::right, 23, {}, {}},
+    {"Label4", K::label, 2760, 600, 1335, 375, kHarmonicsCaption, Align::right, 21, {}, {}},
+    {"Label5", K::label, 3000, 1080, 1095, 615, kEffectiveValueCaption, Align::right, 22, {}, {}},
+    {"Label6", K::label, 3000, 1920, 1095, 375, kTypeCaption, Align::right, 23, {}, {}},
     {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}, {}},
 }};
+
+// The number of controls that are input fields.
+constexpr std::size_t input_control_count() {
+  std::size_t count = 0;
+  for (const Control& c : kControls) {
+    if (c.input) ++count;
+  }
+  return count;
+}
+static_assert(input_control_count() == kInputFields.size(),
+              "each of the core's input fields has one field in the table");
 
 // Twips to device-independent pixels (every value in the table is a multiple of 15).
 constexpr int to_pixels(int twips) { return twips / kTwipsPerPixel; }

@@ -73,23 +73,23 @@ struct DetailsControl {
   DetailsExport save = DetailsExport::none;
 };
 
-// A file a save button writes: the dialog's filter and the name it offers.
+// A file a save button writes: the dialog's filter and the name it offers
+// (its extension is export_extension(format)).
 struct ExportFile {
   DetailsExport save;
   ExportFormat format;
   std::string_view filter_name;  // "Touchstone one-port"
-  std::string_view extension;    // without the dot
   std::string_view default_name;
 };
 
 inline constexpr std::array<ExportFile, 5> kExportFiles{{
-    {DetailsExport::touchstone, ExportFormat::touchstone_one_port, "Touchstone one-port", "s1p",
+    {DetailsExport::touchstone, ExportFormat::touchstone_one_port, "Touchstone one-port",
      "veltrane.s1p"},
     {DetailsExport::touchstone, ExportFormat::touchstone_two_port, "Touchstone two-port (shunt)",
-     "s2p", "veltrane.s2p"},
-    {DetailsExport::spice, ExportFormat::spice, "SPICE subcircuit", "cir", "veltrane.cir"},
-    {DetailsExport::csv, ExportFormat::csv, "CSV sweep", "csv", "veltrane.csv"},
-    {DetailsExport::svg, ExportFormat::svg, "SVG reactance chart", "svg", "veltrane.svg"},
+     "veltrane.s2p"},
+    {DetailsExport::spice, ExportFormat::spice, "SPICE subcircuit", "veltrane.cir"},
+    {DetailsExport::csv, ExportFormat::csv, "CSV sweep", "veltrane.csv"},
+    {DetailsExport::svg, ExportFormat::svg, "SVG reactance chart", "veltrane.svg"},
 }};
 
 namespace details_layout {
@@ -111,70 +111,126 @@ namespace dl = details_layout;
 using DK = DetailsKind;
 using DV = DetailsValue;
 
-// One output row of the harmonic grid: its caption and a field per harmonic.
-#define VELTRANE_DETAILS_ROW(prefix, row, caption, value)                                         \
-  {prefix "_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[row] + dl::kLabelDrop,                 \
-   dl::kCaptionWidth, dl::kRowHeight, caption, Align::right, {}},                                  \
-      {prefix "_txt", DK::output, dl::kColumnLeft[0], dl::kRowTop[row], dl::kColumnWidth,          \
-       dl::kRowHeight, {}, Align::centre, caption ", Fo", value, 0},                               \
-      {prefix "2_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[row], dl::kColumnWidth,         \
-       dl::kRowHeight, {}, Align::centre, caption ", 2 Fo", value, 1},                             \
-      {prefix "3_txt", DK::output, dl::kColumnLeft[2], dl::kRowTop[row], dl::kColumnWidth,         \
-       dl::kRowHeight, {}, Align::centre, caption ", 3 Fo", value, 2}
+// The captions of the details window's own rows.
+inline constexpr std::string_view kReactanceCaption = "Reactance";
+inline constexpr std::string_view kSusceptanceCaption = "Susceptance";
+inline constexpr std::string_view kRatioCaption = "Ratio to Resonance";
+inline constexpr std::string_view kMarginCaption = "Margin";
+inline constexpr std::string_view kVerdictCaption = "Verdict";
+inline constexpr std::string_view kToleranceVerdictCaption = "Tolerance verdict";
 
-// A tolerance verdict across the grid, one per harmonic.
-#define VELTRANE_DETAILS_VERDICT(row, n, harmonic_caption)                                         \
-  {"verdict" #n "_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[row] + dl::kLabelDrop,            \
-   dl::kCaptionWidth, dl::kRowHeight, "Verdict, " harmonic_caption, Align::right, {}},             \
-      {"verdict" #n "_txt", DK::output, dl::kColumnLeft[0], dl::kRowTop[row], dl::kWideWidth,      \
-       dl::kRowHeight, {}, Align::centre, "Tolerance verdict, " harmonic_caption, DV::verdict, n}
+namespace details_names {
+// Control names made of a row's prefix: "value_lbl", "value_txt", "value2_txt".
+inline constexpr std::size_t kNameCapacity = 24;
+inline constexpr std::array<std::string_view, 3> kHarmonicDigit{"", "2", "3"};
+inline constexpr std::array<std::string_view, 3> kVerdictDigit{"0", "1", "2"};
 
-#define VELTRANE_DETAILS_SAVE(name, column, caption, accessible, what)                             \
-  {name, DK::save_button, dl::kButtonLeft[column], dl::kButtonTop, dl::kButtonWidth,               \
-   dl::kButtonHeight, caption, Align::none, accessible, DV::none, -1, DetailsChart::none, what}
+template <const std::string_view& Prefix>
+inline constexpr JoinedText<kNameCapacity> kLabelName{Prefix, "_lbl"};
+template <const std::string_view& Prefix, std::size_t Harmonic>
+inline constexpr JoinedText<kNameCapacity> kFieldName{Prefix, kHarmonicDigit[Harmonic], "_txt"};
+template <std::size_t Harmonic>
+inline constexpr JoinedText<kNameCapacity> kVerdictLabelName{"verdict", kVerdictDigit[Harmonic], "_lbl"};
+template <std::size_t Harmonic>
+inline constexpr JoinedText<kNameCapacity> kVerdictFieldName{"verdict", kVerdictDigit[Harmonic], "_txt"};
 
-inline constexpr DetailsControl kDetailsControls[] = {
-    {"head1_lbl", DK::label, dl::kColumnLeft[0], 120, dl::kColumnWidth, 255, kHarmonicCaptions[0],
-     Align::centre, {}},
-    {"head2_lbl", DK::label, dl::kColumnLeft[1], 120, dl::kColumnWidth, 255, kHarmonicCaptions[1],
-     Align::centre, {}},
-    {"head3_lbl", DK::label, dl::kColumnLeft[2], 120, dl::kColumnWidth, 255, kHarmonicCaptions[2],
-     Align::centre, {}},
-    VELTRANE_DETAILS_ROW("value", 0, "Effective Value", DV::effective_value),
-    VELTRANE_DETAILS_ROW("X", 1, "Reactance", DV::reactance),
-    VELTRANE_DETAILS_ROW("B", 2, "Susceptance", DV::susceptance),
-    VELTRANE_DETAILS_ROW("ratio", 3, "Ratio to Resonance", DV::ratio_to_resonance),
-    VELTRANE_DETAILS_ROW("margin", 4, "Margin", DV::margin),
-    {"res_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[5] + dl::kLabelDrop, dl::kCaptionWidth,
-     dl::kRowHeight, "Resonant Freq", Align::right, {}},
-    {"res_txt", DK::output, dl::kColumnLeft[0], dl::kRowTop[5], dl::kColumnWidth, dl::kRowHeight,
-     {}, Align::centre, "Resonant frequency", DV::resonance},
-    {"note_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[5], 2 * dl::kColumnWidth + 120,
-     dl::kRowHeight, {}, Align::none, "Calculation", DV::note},
-    {"tol_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[6] + dl::kLabelDrop, dl::kCaptionWidth,
-     dl::kRowHeight, "Tolerance (%)", Align::right, {}},
-    {"tol_txt", DK::input, dl::kColumnLeft[0], dl::kRowTop[6], dl::kColumnWidth, dl::kRowHeight,
-     "5", Align::centre, "Tolerance (%)"},
-    {"tolread_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[6], 2 * dl::kColumnWidth + 120,
-     dl::kRowHeight, {}, Align::none, "Tolerance as read", DV::tolerance_reading},
-    VELTRANE_DETAILS_VERDICT(7, 0, "Fo"),
-    VELTRANE_DETAILS_VERDICT(8, 1, "2 Fo"),
-    VELTRANE_DETAILS_VERDICT(9, 2, "3 Fo"),
-    {"chart_img", DK::chart, dl::kCaptionLeft, dl::kChartTop, dl::kReactanceWidth, dl::kChartHeight,
-     {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance},
-    {"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight, {},
-     Align::none, "Smith chart", DV::none, -1, DetailsChart::smith},
-    VELTRANE_DETAILS_SAVE("touchstone_btn", 0, "Save Touchstone\xE2\x80\xA6", "Save Touchstone",
-                          DetailsExport::touchstone),
-    VELTRANE_DETAILS_SAVE("spice_btn", 1, "Save SPICE\xE2\x80\xA6", "Save SPICE",
-                          DetailsExport::spice),
-    VELTRANE_DETAILS_SAVE("csv_btn", 2, "Save CSV\xE2\x80\xA6", "Save CSV", DetailsExport::csv),
-    VELTRANE_DETAILS_SAVE("svg_btn", 3, "Save SVG\xE2\x80\xA6", "Save SVG", DetailsExport::svg),
-};
+inline constexpr std::string_view kValue = "value", kX = "X", kB = "B", kRatio = "ratio",
+                                  kMargin = "margin";
+}  // namespace details_names
 
-#undef VELTRANE_DETAILS_ROW
-#undef VELTRANE_DETAILS_VERDICT
-#undef VELTRANE_DETAILS_SAVE
+// One output row of the harmonic grid: its caption and a field per harmonic,
+// each announced as "<caption>, <harmonic>".
+template <const std::string_view& Prefix, const std::string_view& Caption>
+constexpr std::array<DetailsControl, 4> details_row(std::size_t row, DetailsValue value) {
+  namespace n = details_names;
+  const auto field = [&](std::string_view name, std::size_t h, std::string_view accessible) {
+    return DetailsControl{name, DK::output, dl::kColumnLeft[h], dl::kRowTop[row], dl::kColumnWidth,
+                          dl::kRowHeight, {}, Align::centre, accessible, value, static_cast<int>(h)};
+  };
+  return {{
+      {n::kLabelName<Prefix>.view(), DK::label, dl::kCaptionLeft, dl::kRowTop[row] + dl::kLabelDrop,
+       dl::kCaptionWidth, dl::kRowHeight, caption_words(Caption), Align::right, {}},
+      field(n::kFieldName<Prefix, 0>.view(), 0, kCellLabel<Caption, 1>.view()),
+      field(n::kFieldName<Prefix, 1>.view(), 1, kCellLabel<Caption, 2>.view()),
+      field(n::kFieldName<Prefix, 2>.view(), 2, kCellLabel<Caption, 3>.view()),
+  }};
+}
+
+// A tolerance verdict across the grid, for harmonic index `Harmonic` (0, 1, 2).
+template <std::size_t Harmonic>
+constexpr std::array<DetailsControl, 2> details_verdict(std::size_t row) {
+  namespace n = details_names;
+  constexpr int kN = static_cast<int>(Harmonic) + 1;
+  return {{
+      {n::kVerdictLabelName<Harmonic>.view(), DK::label, dl::kCaptionLeft,
+       dl::kRowTop[row] + dl::kLabelDrop, dl::kCaptionWidth, dl::kRowHeight,
+       kCellLabel<kVerdictCaption, kN>.view(), Align::right, {}},
+      {n::kVerdictFieldName<Harmonic>.view(), DK::output, dl::kColumnLeft[0], dl::kRowTop[row],
+       dl::kWideWidth, dl::kRowHeight, {}, Align::centre,
+       kCellLabel<kToleranceVerdictCaption, kN>.view(), DV::verdict, static_cast<int>(Harmonic)},
+  }};
+}
+
+// A save button in the row of buttons.
+constexpr std::array<DetailsControl, 1> details_save(std::string_view name, std::size_t column,
+                                                     std::string_view caption,
+                                                     std::string_view accessible,
+                                                     DetailsExport what) {
+  return {{{name, DK::save_button, dl::kButtonLeft[column], dl::kButtonTop, dl::kButtonWidth,
+            dl::kButtonHeight, caption, Align::none, accessible, DV::none, -1, DetailsChart::none,
+            what}}};
+}
+
+// The controls of the parts, in order, as one array.
+template <std::size_t... Sizes>
+constexpr std::array<DetailsControl, (Sizes + ...)> joined_controls(
+    const std::array<DetailsControl, Sizes>&... parts) {
+  std::array<DetailsControl, (Sizes + ...)> all{};
+  std::size_t next = 0;
+  const auto append = [&](const auto& part) {
+    for (const DetailsControl& c : part) all[next++] = c;
+  };
+  (append(parts), ...);
+  return all;
+}
+
+// A single control as a part of joined_controls.
+constexpr std::array<DetailsControl, 1> one(const DetailsControl& c) { return {{c}}; }
+
+inline constexpr auto kDetailsControls = joined_controls(
+    one({"head1_lbl", DK::label, dl::kColumnLeft[0], 120, dl::kColumnWidth, 255, kHarmonicCaptions[0],
+         Align::centre, {}}),
+    one({"head2_lbl", DK::label, dl::kColumnLeft[1], 120, dl::kColumnWidth, 255, kHarmonicCaptions[1],
+         Align::centre, {}}),
+    one({"head3_lbl", DK::label, dl::kColumnLeft[2], 120, dl::kColumnWidth, 255, kHarmonicCaptions[2],
+         Align::centre, {}}),
+    details_row<details_names::kValue, kEffectiveValueCaption>(0, DV::effective_value),
+    details_row<details_names::kX, kReactanceCaption>(1, DV::reactance),
+    details_row<details_names::kB, kSusceptanceCaption>(2, DV::susceptance),
+    details_row<details_names::kRatio, kRatioCaption>(3, DV::ratio_to_resonance),
+    details_row<details_names::kMargin, kMarginCaption>(4, DV::margin),
+    one({"res_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[5] + dl::kLabelDrop, dl::kCaptionWidth,
+         dl::kRowHeight, "Resonant Freq", Align::right, {}}),
+    one({"res_txt", DK::output, dl::kColumnLeft[0], dl::kRowTop[5], dl::kColumnWidth, dl::kRowHeight,
+         {}, Align::centre, "Resonant frequency", DV::resonance}),
+    one({"note_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[5], 2 * dl::kColumnWidth + 120,
+         dl::kRowHeight, {}, Align::none, "Calculation", DV::note}),
+    one({"tol_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[6] + dl::kLabelDrop, dl::kCaptionWidth,
+         dl::kRowHeight, "Tolerance (%)", Align::right, {}}),
+    one({"tol_txt", DK::input, dl::kColumnLeft[0], dl::kRowTop[6], dl::kColumnWidth, dl::kRowHeight,
+         "5", Align::centre, "Tolerance (%)"}),
+    one({"tolread_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[6], 2 * dl::kColumnWidth + 120,
+         dl::kRowHeight, {}, Align::none, "Tolerance as read", DV::tolerance_reading}),
+    details_verdict<0>(7), details_verdict<1>(8), details_verdict<2>(9),
+    one({"chart_img", DK::chart, dl::kCaptionLeft, dl::kChartTop, dl::kReactanceWidth,
+         dl::kChartHeight, {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance}),
+    one({"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight,
+         {}, Align::none, "Smith chart", DV::none, -1, DetailsChart::smith}),
+    details_save("touchstone_btn", 0, "Save Touchstone\xE2\x80\xA6", "Save Touchstone",
+                 DetailsExport::touchstone),
+    details_save("spice_btn", 1, "Save SPICE\xE2\x80\xA6", "Save SPICE", DetailsExport::spice),
+    details_save("csv_btn", 2, "Save CSV\xE2\x80\xA6", "Save CSV", DetailsExport::csv),
+    details_save("svg_btn", 3, "Save SVG\xE2\x80\xA6", "Save SVG", DetailsExport::svg));
 
 // The text the output field `c` shows for a calculation's details.
 inline std::string_view details_value_text(const CalculationDetails& view, const DetailsControl& c) {

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The page's link and the fields beside the calculator's: read as far as they
+// go, and what was not understood said, never passed over.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "row_name.h"
+#include "veltrane/extra_fields.h"
+#include "veltrane/link.h"
+
+namespace veltrane {
+namespace {
+
+using veltrane::test::PrintTo;
+using Texts = std::vector<std::pair<std::string_view, std::string>>;
+
+constexpr std::array<LinkKey, 4> kKeys{{{"freq", true}, {"Lp", true}, {"Cp", true}, {"tol", false}}};
+constexpr std::string_view kTakes = "a link gives freq, Lp, Cp and tol.";
+
+struct LinkRow {
+  const char* name;
+  const char* fragment;
+  Texts texts;
+  std::string message;
+};
+
+const LinkRow kLinkRows[] = {
+    {"complete_in_the_keys_order", "#tol=5&Cp=2.2&Lp=3.3&freq=1.9",
+     {{"freq", "1.9"}, {"Lp", "3.3"}, {"Cp", "2.2"}, {"tol", "5"}}, ""},
+    {"without_its_hash", "freq=1&Lp=2&Cp=3", {{"freq", "1"}, {"Lp", "2"}, {"Cp", "3"}}, ""},
+    {"empty", "#", {}, ""},
+    {"escapes_decoded_as_utf8", "#freq=1%2C9&Lp=4%C2%B57&Cp=%20",
+     {{"freq", "1,9"}, {"Lp", "4\xC2\xB5" "7"}, {"Cp", " "}}, ""},
+    {"plus_is_no_blank", "#freq=1+9&Lp=3&Cp=2", {{"freq", "1+9"}, {"Lp", "3"}, {"Cp", "2"}}, ""},
+    {"escape_cut_short_kept_as_typed", "#freq=1.9%&Lp=3%4&Cp=2",
+     {{"freq", "1.9%"}, {"Lp", "3%4"}, {"Cp", "2"}}, ""},
+    {"bytes_not_utf8_kept_as_typed", "#freq=%C0%AF&Lp=3&Cp=2",
+     {{"freq", "%C0%AF"}, {"Lp", "3"}, {"Cp", "2"}}, ""},
+    {"required_key_missing", "#freq=1.9&tol=5", {{"freq", "1.9"}, {"tol", "5"}},
+     "The link gives no Lp: that field keeps its text. The link gives no Cp: that field keeps its "
+     "text."},
+    {"key_repeated_first_wins", "#freq=1&Lp=3&Lp=4&Cp=2", {{"freq", "1"}, {"Lp", "3"}, {"Cp", "2"}},
+     "The link gives Lp twice: the first, '3', is used."},
+    {"unknown_key", "#freq=1&Lp=3&Cp=2&ql=40", {{"freq", "1"}, {"Lp", "3"}, {"Cp", "2"}},
+     "The link's 'ql=40' is not understood: " + std::string(kTakes)},
+    {"keys_are_case_sensitive", "#FREQ=1&Lp=3&Cp=2", {{"Lp", "3"}, {"Cp", "2"}},
+     "The link's 'FREQ=1' is not understood: " + std::string(kTakes) +
+         " The link gives no freq: that field keeps its text."},
+    {"empty_part", "#freq=1&&Lp=3&Cp=2", {{"freq", "1"}, {"Lp", "3"}, {"Cp", "2"}},
+     "The link's '' is not understood: " + std::string(kTakes)},
+    {"empty_text_is_given", "#freq=&Lp=3&Cp=2", {{"freq", ""}, {"Lp", "3"}, {"Cp", "2"}}, ""},
+};
+
+class LinkReadingRows : public testing::TestWithParam<LinkRow> {};
+
+TEST_P(LinkReadingRows, ReadsWhatIsThereAndSaysTheRest) {
+  const LinkReading read = read_link(GetParam().fragment, kKeys);
+  EXPECT_EQ(read.texts, GetParam().texts);
+  EXPECT_EQ(read.message, GetParam().message);
+  EXPECT_EQ(read.ok(), GetParam().message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinkReadingRows, testing::ValuesIn(kLinkRows), RowName());
+
+TEST(ExtraFields, BlankFieldsGiveNothingAndNoMessage) {
+  const ExtraFieldsReading read = read_extra_fields(" \t", "", "  ");
+  EXPECT_TRUE(read.ok());
+  EXPECT_FALSE(read.tolerance);
+  EXPECT_TRUE(read.quality.lossless());
+  EXPECT_EQ(read.ql_state, FieldState::blank);
+}
+
+TEST(ExtraFields, EachFieldRefusedIsSaidInOrder) {
+  const ExtraFieldsReading read = read_extra_fields("5x", "40", "abc");
+  EXPECT_EQ(read.tolerance_state, FieldState::invalid);
+  EXPECT_EQ(read.ql_state, FieldState::valid);
+  EXPECT_EQ(read.qc_state, FieldState::invalid);
+  EXPECT_EQ(read.quality.inductor, 40.0);
+  EXPECT_FALSE(read.quality.capacitor);
+  EXPECT_EQ(read.message,
+            "Give PCT or LPCT,CPCT, each from 0 to below 100, not '5x'. QC: give the quality "
+            "factor, a finite number above 0, or leave it blank, not 'abc'.");
+}
+
+TEST(ExtraFields, ValidFieldsAreRead) {
+  const ExtraFieldsReading read = read_extra_fields("2, 5 %", " 2.5e2 ", "200");
+  EXPECT_TRUE(read.ok());
+  ASSERT_TRUE(read.tolerance);
+  EXPECT_EQ(read.tolerance->lp_percent, 2);
+  EXPECT_EQ(read.tolerance->cp_percent, 5);
+  EXPECT_EQ(read.quality.inductor, 250.0);
+  EXPECT_EQ(read.quality.capacitor, 200.0);
+}
+
+}  // namespace
+}  // namespace veltrane

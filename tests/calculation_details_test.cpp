@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "row_name.h"
 #include "veltrane/about.h"
@@ -60,6 +61,28 @@ TEST(CalculationDetails, NothingFromTextsThatWereNotRead) {
     EXPECT_EQ(d.details.resonance, "") << freq;
     EXPECT_EQ(d.note, texts.message) << freq;
     EXPECT_FALSE(d.note.empty()) << freq;
+  }
+}
+
+// With QL and QC the details are those of the lossy network, with its lossy
+// lines; a factor that cannot be read is refused, never taken as lossless.
+TEST(CalculationDetails, QualityFactorsGiveTheLossyDetails) {
+  const DisplayTexts texts = run_calculate("1.9", "3.3", "2.2");
+  const CalculationDetails lossy = calculation_details(texts, "", "40", " 200 ");
+  ASSERT_TRUE(lossy.analysis.has_value());
+  EXPECT_EQ(*lossy.analysis->quality.inductor, 40.0);
+  EXPECT_EQ(*lossy.analysis->quality.capacitor, 200.0);
+  ASSERT_EQ(lossy.details.lossy.size(), kLossyLineCaptions.size());
+  EXPECT_EQ(lossy.details.lossy[2].value, "33.34");
+  EXPECT_EQ(lossy.details.harmonics[0].effective_value,
+            details_texts(analyse_network({1.9, 3.3, 2.2}, std::nullopt, {40.0, 200.0}))
+                .harmonics[0].effective_value);
+  EXPECT_TRUE(calculation_details(texts, "", " ", "").details.lossy.empty());  // blanks: lossless
+  for (const auto& [ql, qc] : {std::pair{"abc", ""}, std::pair{"40", "40x"}, std::pair{"0", "5"}}) {
+    const CalculationDetails refused = calculation_details(texts, "", ql, qc);
+    EXPECT_FALSE(refused.analysis.has_value()) << ql << " " << qc;
+    EXPECT_TRUE(refused.details.lossy.empty());
+    EXPECT_NE(refused.note.find("give the quality factor"), std::string::npos) << refused.note;
   }
 }
 

@@ -31,6 +31,10 @@ struct HarmonicDetails {
   std::string verdict;             // tolerance_text
 };
 
+// The captions of the lossy lines, in their order.
+inline constexpr std::array<std::string_view, 4> kLossyLineCaptions{
+    "Zero-phase resonance", "|Z| peak", "Unloaded Q", "-3 dB bandwidth"};
+
 // One line of what the losses make of the resonance: a caption and its value.
 struct LossyLine {
   std::string_view caption;
@@ -92,7 +96,12 @@ struct CalculationDetails {
 };
 
 // The details of the calculation that gave `texts`, with the tolerance as
-// typed (read as read_tolerance does; blanks only: none).
-CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance);
+// typed (read as read_tolerance does; blanks only: none) and the quality
+// factors QL and QC as typed (read_quality_factor; blanks only: lossless).
+// With factors the analysis, the details and their lossy lines are those of
+// the lossy network. A QL or QC that cannot be read is never taken as
+// lossless: nothing is analysed, and `note` is its refusal (quality_refusal).
+CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance,
+                                       std::string_view ql = {}, std::string_view qc = {});
 
 }  // namespace veltrane

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "veltrane/details.h"
+#include "veltrane/extra_fields.h"
 #include "veltrane/texts.h"
 
 namespace veltrane {
@@ -40,14 +41,21 @@ std::string tolerance_reading_text(std::string_view typed) {
   return tolerance_as_read(*tolerance);
 }
 
-CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance) {
+CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance,
+                                       std::string_view ql, std::string_view qc) {
   CalculationDetails out;
   out.tolerance_reading = tolerance_reading_text(tolerance);
   out.note = texts.message;
   // A frequency field without a number reads as 0, which is no frequency.
   if (!texts.reading.ok() || texts.reading.frequency_missing) return out;
+  const ExtraFieldsReading extras = read_extra_fields({}, ql, qc);
+  if (!extras.ok()) {
+    out.note = extras.message;
+    return out;
+  }
   out.analysis = analyse_network(texts.reading.inputs,
-                                 is_blank(tolerance) ? std::nullopt : read_tolerance(tolerance));
+                                 is_blank(tolerance) ? std::nullopt : read_tolerance(tolerance),
+                                 extras.quality);
   out.details = details_texts(*out.analysis);
   return out;
 }

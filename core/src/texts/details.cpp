@@ -80,11 +80,11 @@ std::vector<LossyLine> lossy_lines(const NetworkAnalysis& a) {
   const LossyResonance& r = *a.lossy_resonance;
   const std::string none(kNoBandwidth);
   return {
-      {"Zero-phase resonance", significant_text(r.zero_phase_ghz * kGiga, "Hz", 3, kDigits)},
-      {"|Z| peak", significant_text(r.peak_ghz * kGiga, "Hz", 3, kDigits) + ", " +
-                       significant_text(r.peak_impedance_ohm, kOhm, -3, kDigits)},
-      {"Unloaded Q", r.unloaded_q ? plain_significant(*r.unloaded_q) : none},
-      {"-3 dB bandwidth",
+      {kLossyLineCaptions[0], significant_text(r.zero_phase_ghz * kGiga, "Hz", 3, kDigits)},
+      {kLossyLineCaptions[1], significant_text(r.peak_ghz * kGiga, "Hz", 3, kDigits) + ", " +
+                                  significant_text(r.peak_impedance_ohm, kOhm, -3, kDigits)},
+      {kLossyLineCaptions[2], r.unloaded_q ? plain_significant(*r.unloaded_q) : none},
+      {kLossyLineCaptions[3],
        r.bandwidth_ghz ? significant_text(*r.bandwidth_ghz * kGiga, "Hz", 3, kDigits) : none},
   };
 }

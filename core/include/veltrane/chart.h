@@ -156,6 +156,10 @@ ChartOptions chart_options(const DisplayTexts& texts);
 // resonance with margin; the inductive and capacitive regions shaded and
 // named; a labelled marker at each harmonic the analysis computed, labels
 // kept clear of each other; the resonance and, with a tolerance, its band.
+// With losses (the analysis's quality factors) it shows |Z| instead, which
+// peaks where |X| would fall to 0, shades the regions by the sign of the
+// lossy susceptance along the curve (so they change at the zero phase, as
+// the texts do) and marks the zero-phase resonance beside the lossless one.
 // Deterministic. Empty when the analysis has no positive frequency to draw
 // around (nothing was computed).
 std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& analysis,

@@ -487,10 +487,11 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& a, con
   PictureBuilder draw(picture);
   const bool lossy = !a.quality.lossless();
   // With losses the regions follow the lossy susceptance: they change at zero
-  // phase, not at the lossless resonance.
-  const double region_split = lossy ? add_lossy_regions(draw, a, curve, x, plot).value_or(split_or_right)
-                                    : split_or_right;
-  if (!lossy) add_regions(draw, a, plot, split_or_right);
+  // phase, not at the lossless resonance. A short has no susceptance to follow.
+  const bool lossy_regions = lossy && a.inputs.Lp != 0;
+  const double region_split =
+      lossy_regions ? add_lossy_regions(draw, a, curve, x, plot).value_or(split_or_right) : split_or_right;
+  if (!lossy_regions) add_regions(draw, a, plot, split_or_right);
   add_band(draw, a, x, plot);
   add_axes(draw, a, x, y, plot);
   std::vector<LabelBox> taken;  // where labels are, so that later ones keep clear

@@ -86,6 +86,21 @@ TEST(CalculationDetails, QualityFactorsGiveTheLossyDetails) {
   }
 }
 
+// A window's calculation: with factors its charts and files are labelled with
+// the lossy network's texts, as veltrane-calc --ql --qc gives them.
+TEST(CalculationDetails, AWindowsCalculationIsLabelledWithTheLossyTexts) {
+  const Calculation calculation = calculate({"1.9", "3.3", "2.2"});
+  ASSERT_EQ(calculation.texts.eff_txt, "  0.07 pF");
+  const LabelledDetails lossy = calculation_details(calculation, "", "5", "50");
+  ASSERT_TRUE(lossy.shown.analysis.has_value());
+  EXPECT_EQ(lossy.texts.eff_txt, "  0.15 pF");
+  EXPECT_EQ(lossy.texts.eff2_txt, "  1.69 pF");
+  EXPECT_EQ(lossy.texts.eff3_txt, "  1.97 pF");
+  const LabelledDetails lossless = calculation_details(calculation, "5", "", "");
+  EXPECT_EQ(lossless.texts.eff2_txt, calculation.texts.eff2_txt);
+  EXPECT_TRUE(lossless.shown.details.lossy.empty());
+}
+
 TEST(About, NamesTheProgramItsVersionAndLicence) {
   EXPECT_EQ(about_title(), "About Veltrane");
   const std::string text = about_text("\r\n");

@@ -104,4 +104,15 @@ struct CalculationDetails {
 CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance,
                                        std::string_view ql = {}, std::string_view qc = {});
 
+// The details of a window's last calculation, as above, with the texts its
+// charts and files are labelled with: with factors those of
+// run_calculate(calculation.inputs(), quality), the lossy network's, else
+// the calculation's own.
+struct LabelledDetails {
+  CalculationDetails shown;
+  DisplayTexts texts;
+};
+LabelledDetails calculation_details(const Calculation& calculation, std::string_view tolerance,
+                                    std::string_view ql, std::string_view qc);
+
 }  // namespace veltrane

@@ -60,4 +60,13 @@ CalculationDetails calculation_details(const DisplayTexts& texts, std::string_vi
   return out;
 }
 
+LabelledDetails calculation_details(const Calculation& calculation, std::string_view tolerance,
+                                    std::string_view ql, std::string_view qc) {
+  LabelledDetails out{calculation_details(calculation.texts, tolerance, ql, qc), calculation.texts};
+  if (out.shown.analysis && !out.shown.analysis->quality.lossless()) {
+    out.texts = run_calculate(calculation.inputs(), out.shown.analysis->quality);
+  }
+  return out;
+}
+
 }  // namespace veltrane

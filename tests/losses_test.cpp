@@ -258,6 +258,40 @@ TEST(LossyResonance, LoadedQOfTheShuntElementIsThatOfTwoOverZ0) {
   EXPECT_FALSE(lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0}, 0)->loaded_q);
 }
 
+// Extreme parts and factors: every member is finite, or empty.
+TEST(LossyResonance, NeverInfOrNaN) {
+  struct Row {
+    const char* name;
+    NetworkInputs in;
+    QualityFactors q;
+    double z0;
+  };
+  const Row rows[] = {
+      {"tiny_factors", {1.9, 3.3, 2.2}, {1e-300, 1e-300}, 50},
+      {"huge_factors", {1.9, 3.3, 2.2}, {1e300, 1e300}, 50},
+      {"tiny_parts", {1.9, 1e-300, 1e-300}, {40.0, 200.0}, 50},
+      {"huge_parts", {1.9, 1e300, 1e300}, {40.0, 200.0}, 50},
+      {"tiny_inductor_huge_capacitor", {1.9, 1e-200, 1e200}, {0.5, 2.0}, 1e-300},
+      {"huge_line", {1.9, 3.3, 2.2}, {40.0, 200.0}, 1e300},
+      {"line_not_finite", {1.9, 3.3, 2.2}, {40.0, 200.0}, INFINITY},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<LossyResonance> res = lossy_resonance(row.in, row.q, row.z0);
+    if (!res) continue;
+    for (const double v : {res->zero_phase_ghz, res->impedance_ohm, res->peak_ghz, res->peak_impedance_ohm}) {
+      EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+    for (const std::optional<double>& v : {res->bandwidth_ghz, res->unloaded_q, res->loaded_peak_ghz,
+                                           res->loaded_bandwidth_ghz, res->loaded_q}) {
+      if (v) {
+        EXPECT_TRUE(std::isfinite(*v)) << *v;
+      }
+    }
+  }
+  EXPECT_FALSE(lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0}, INFINITY)->loaded_q);
+}
+
 TEST(LossyResonance, NoneWithoutLossesOrWithoutBothParts) {
   EXPECT_FALSE(lossy_resonance({1.9, 3.3, 2.2}, {}));
   EXPECT_FALSE(lossy_resonance({1.9, 0, 2.2}, {40.0, 200.0}));

@@ -42,6 +42,10 @@ BranchShares shares(const std::optional<double>& q) {
 
 bool finite(double v) { return std::isfinite(v); }
 
+std::optional<double> finite_or_empty(double v) {
+  return finite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
 bool susceptances_computed(const NetworkResult& r) {
   switch (r.failure.step) {
     case EvaluationStep::none:
@@ -286,7 +290,7 @@ std::optional<LossyResonance> lossy_resonance(const NetworkInputs& in, const Qua
   out.peak_ghz = peak;
   out.peak_impedance_ohm = 1.0 / *y_peak;
   out.bandwidth_ghz = band_width(in, q, peak, 0.0);
-  if (out.bandwidth_ghz) out.unloaded_q = peak / *out.bandwidth_ghz;
+  if (out.bandwidth_ghz) out.unloaded_q = finite_or_empty(peak / *out.bandwidth_ghz);
   if (!std::isfinite(z0_ohm) || !(z0_ohm > 0)) return out;
   // Source and load of z0 in parallel with the network: S21 = 2 / (2 + Y z0)
   // peaks where |Y + 2/z0| is least.
@@ -295,7 +299,9 @@ std::optional<LossyResonance> lossy_resonance(const NetworkInputs& in, const Qua
   out.loaded_peak_ghz = least_admittance_frequency(in, q, peak, line_conductance);
   if (out.loaded_peak_ghz) {
     out.loaded_bandwidth_ghz = band_width(in, q, *out.loaded_peak_ghz, line_conductance);
-    if (out.loaded_bandwidth_ghz) out.loaded_q = *out.loaded_peak_ghz / *out.loaded_bandwidth_ghz;
+    if (out.loaded_bandwidth_ghz) {
+      out.loaded_q = finite_or_empty(*out.loaded_peak_ghz / *out.loaded_bandwidth_ghz);
+    }
   }
   return out;
 }

@@ -272,7 +272,12 @@ std::optional<LossyResonance> lossy_resonance(const NetworkInputs& in, const Qua
   }
   const std::optional<double> fres = resonant_frequency(in.Lp, in.Cp);
   if (!fres) return std::nullopt;
-  const double share_ratio = shares(q.inductor).susceptance / shares(q.capacitor).susceptance;
+  // A factor so small that its share of susceptance underflows leaves no
+  // resonance to find.
+  const double capacitor_share = shares(q.capacitor).susceptance;
+  const double inductor_share = shares(q.inductor).susceptance;
+  if (!(capacitor_share > 0) || !(inductor_share > 0)) return std::nullopt;
+  const double share_ratio = inductor_share / capacitor_share;
   // B = wC s_C - s_L / (wL) is 0 where w^2 = s_L / (s_C L C); |Y|^2 is
   // (s_C C)^2 (1 + 1/QC^2) w^2 + (s_L / L)^2 (1 + 1/QL^2) / w^2 + a constant,
   // least where w^4 = s_L / (s_C L^2 C^2), at the square root of that ratio.

@@ -103,6 +103,8 @@ TEST(Details, NoLossyLinesWithoutLossesOrWithoutBothParts) {
   EXPECT_TRUE(details_texts(analyse_network({1.9, 3.3, 2.2})).lossy.empty());
   EXPECT_EQ(lossy_lines_text(analyse_network({1.9, 3.3, 2.2})), "");
   EXPECT_TRUE(lossy_lines(analyse_network({1.9, 3.3, 0}, std::nullopt, QualityFactors{40.0, {}})).empty());
+  // A frequency of 0 stops the calculation before the resonance.
+  EXPECT_TRUE(lossy_lines(analyse_network({0, 3.3, 2.2}, std::nullopt, QualityFactors{40.0, {}})).empty());
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ struct LossyLine {
 //   "Unloaded Q"            "33.34"
 //   "-3 dB bandwidth"       "56.02 MHz"
 // The Q and the bandwidth read kNoBandwidth where |Z| does not fall by 3 dB
-// on both sides of its peak. No lines without losses.
+// on both sides of its peak. No lines without losses, nor where the analysis
+// shows no resonance (the calculation stopped before it).
 std::vector<LossyLine> lossy_lines(const NetworkAnalysis& analysis);
 
 // The value of the Q and of the bandwidth where |Z| does not fall by 3 dB on

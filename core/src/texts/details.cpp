@@ -76,7 +76,9 @@ std::string tolerance_text(const NetworkAnalysis& a, std::size_t n) {
 }
 
 std::vector<LossyLine> lossy_lines(const NetworkAnalysis& a) {
-  if (!a.lossy_resonance) return {};
+  // With the resonance: where the calculation stopped before it (a frequency
+  // of 0) the lines would stand without the texts they belong to.
+  if (!a.lossy_resonance || !a.resonance_ghz) return {};
   const LossyResonance& r = *a.lossy_resonance;
   const std::string none(kNoBandwidth);
   return {

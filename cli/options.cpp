@@ -14,6 +14,7 @@
 #include "report.h"
 #include "veltrane/calculate.h"
 #include "veltrane/details.h"
+#include "veltrane/extra_fields.h"
 #include "veltrane/sweep.h"
 #include "veltrane/texts.h"
 #include "veltrane/version.h"
@@ -173,7 +174,7 @@ std::string read_tolerance_parts(Options& o, const std::string& text) {
 template <std::optional<double> QualityFactors::*part>
 std::string read_quality(Options& o, const std::string& text) {
   o.quality.*part = read_option_number(NumberKind::quality_factor, text);
-  return o.quality.*part ? std::string{} : refusal("give the quality factor, a finite number above 0", text);
+  return o.quality.*part ? std::string{} : refusal(kQualityFactorRule, text);
 }
 
 template <std::optional<std::string> Options::*file>
@@ -192,7 +193,7 @@ std::string read_touchstone_file(Options& o, const std::string& name) {
 
 std::string read_z0(Options& o, const std::string& text) {
   const std::optional<double> z0 = read_option_number(NumberKind::reference_ohm, text);
-  if (!z0) return refusal("give the reference impedance in ohms, a finite number above 0", text);
+  if (!z0) return refusal(kReferenceRule, text);
   o.z0_ohm = *z0;
   return {};
 }
@@ -200,9 +201,7 @@ std::string read_z0(Options& o, const std::string& text) {
 std::string read_sweep(Options& o, const std::string& text) {
   o.sweep = read_frequency_grid(text);
   if (o.sweep) return {};
-  return refusal("give FROM:TO:POINTS, frequencies with 0 < FROM < TO (1.9, 1.9GHz, 900MHz) and 2 to " +
-                     std::to_string(kMaxSweepPoints) + " points, or FROM = TO and 1 point",
-                 text);
+  return refusal("give FROM:TO:POINTS, " + frequency_grid_rule("FROM", "TO"), text);
 }
 
 // A target is read by the core's reader, whose message says what is wrong.
@@ -214,7 +213,7 @@ std::string read_design(Options& o, const std::string& text) {
 
 std::string read_e_series(Options& o, const std::string& text) {
   const std::optional<ESeries> series = read_series(text);
-  if (!series) return refusal("give E6, E12, E24, E48, E96 or E192", text);
+  if (!series) return refusal(kSeriesRule, text);
   o.series = *series;
   return {};
 }

@@ -23,6 +23,7 @@
 #include "veltrane/chart.h"
 #include "veltrane/design.h"
 #include "veltrane/details.h"
+#include "veltrane/extra_fields.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
 #include "veltrane/texts.h"
@@ -49,7 +50,7 @@ struct Extras {
 }
 
 veltrane::QualityFactors quality_of(const Extras& extras) {
-  constexpr const char* kWanted = "give the quality factor, a finite number above 0";
+  const std::string kWanted(veltrane::kQualityFactorRule);
   veltrane::QualityFactors q;
   if (extras.ql) {
     q.inductor = veltrane::read_quality_factor(*extras.ql);
@@ -138,8 +139,7 @@ std::optional<veltrane::FrequencyGrid> grid_of(const std::optional<std::string>&
   }
   if (!grid) {
     refuse_option("sweep",
-                  "give frequencies with 0 < start < stop (1.9, 1.9GHz, 900MHz) and 2 to " +
-                      std::to_string(veltrane::kMaxSweepPoints) + " points, or start = stop and 1 point",
+                  "give " + veltrane::frequency_grid_rule("start", "stop"),
                   text);
   }
   return grid;
@@ -163,7 +163,7 @@ std::string touchstone(const std::string& freq, const std::string& lp, const std
   const std::optional<veltrane::FrequencyGrid> given = grid_of(start, stop, points);
   if (ports != 1 && ports != 2) throw py::value_error("ports: give 1 (.s1p) or 2 (.s2p)");
   if (!veltrane::is_valid_reference(z0_ohm)) {
-    throw py::value_error("z0: give the reference impedance in ohms, a finite number above 0");
+    throw py::value_error("z0: " + std::string(veltrane::kReferenceRule));
   }
   py::gil_scoped_release unlocked;
   const veltrane::InputReading reading = read_or_refuse(InputTexts{freq, lp, cp});
@@ -212,7 +212,7 @@ std::string smith_chart_svg(const std::string& freq, const std::string& lp, cons
                             const std::optional<std::string>& stop, std::optional<std::size_t> points,
                             const Extras& extras) {
   if (!veltrane::is_valid_reference(z0_ohm)) {
-    throw py::value_error("z0: give the reference impedance in ohms, a finite number above 0");
+    throw py::value_error("z0: " + std::string(veltrane::kReferenceRule));
   }
   const std::optional<veltrane::FrequencyGrid> grid = grid_of(start, stop, points);
   const Calculation c = chart_calculation(InputTexts{freq, lp, cp}, extras);
@@ -275,7 +275,7 @@ std::string design_json(const std::string& target_text, const std::string& freq,
   const veltrane::TargetReading target = veltrane::read_target(target_text);
   if (!target.ok()) throw py::value_error("target: " + target.message);
   const std::optional<veltrane::ESeries> series = veltrane::read_series(series_text);
-  if (!series) refuse_option("series", "give E6, E12, E24, E48, E96 or E192", series_text);
+  if (!series) refuse_option("series", std::string(veltrane::kSeriesRule), series_text);
   const std::optional<veltrane::Tolerance> tolerance = tolerance_of(extras);
   py::gil_scoped_release unlocked;
   const veltrane::DesignResult result =

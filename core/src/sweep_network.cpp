@@ -32,6 +32,14 @@ double sweep_frequency(double from_ghz, double to_ghz, std::size_t points, std::
   return std::exp(log_from + t * (std::log(to_ghz) - log_from));
 }
 
+std::string frequency_grid_rule(std::string_view from, std::string_view to) {
+  std::string rule = "frequencies with 0 < ";
+  rule.append(from).append(" < ").append(to).append(" (1.9, 1.9GHz, 900MHz) and 2 to ");
+  rule.append(std::to_string(kMaxSweepPoints)).append(" points, or ");
+  rule.append(from).append(" = ").append(to).append(" and 1 point");
+  return rule;
+}
+
 std::optional<FrequencyGrid> read_frequency_grid(std::string_view text) noexcept {
   const std::size_t first = text.find(':');
   if (first == std::string_view::npos) return std::nullopt;

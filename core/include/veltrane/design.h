@@ -30,6 +30,9 @@ std::string_view series_name(ESeries series) noexcept;
 // any other text.
 std::optional<ESeries> read_series(std::string_view text) noexcept;
 
+// What a series name must be, as a refusal says it.
+inline constexpr std::string_view kSeriesRule = "give E6, E12, E24, E48, E96 or E192";
+
 // One decade of the series as IEC 60063 lists it, in units of its last
 // significant digit: E24 is {10, 11, 12, ..., 91} (1.0 to 9.1), E192 is
 // {100, 101, 102, ..., 988} (1.00 to 9.88).

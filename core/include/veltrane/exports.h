@@ -60,6 +60,9 @@ enum class TouchstoneForm { one_port, two_port };
 // True when z0_ohm is finite and above 0.
 bool is_valid_reference(double z0_ohm) noexcept;
 
+// What a reference impedance must be, as a refusal says it.
+inline constexpr std::string_view kReferenceRule = "give the reference impedance in ohms, a finite number above 0";
+
 // A written file, or `error` (one sentence naming the cause) with `text` empty.
 struct ExportText {
   std::string text;

@@ -46,6 +46,11 @@ struct FrequencyGrid {
 // form, or when the three are not a valid sweep (is_valid_sweep).
 std::optional<FrequencyGrid> read_frequency_grid(std::string_view text) noexcept;
 
+// What a sweep's ends and points must be, as a refusal says it, with the names
+// the caller gives them: "frequencies with 0 < FROM < TO (1.9, 1.9GHz,
+// 900MHz) and 2 to 1000000 points, or FROM = TO and 1 point".
+std::string frequency_grid_rule(std::string_view from, std::string_view to);
+
 // Evaluates the network (inputs.Lp, inputs.Cp; inputs.freq is not used) at
 // `points` log-spaced frequencies from from_ghz to to_ghz, both included
 // (only from_ghz for one point). Each point is the fundamental of

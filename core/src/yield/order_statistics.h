@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Exact percentiles and histograms of many values without keeping them. The
+// first boards (the pilot) set a range of fine buckets and, per wanted rank,
+// the run of buckets that holds it but with a chance of about 1e-9. The full
+// run counts its values per bucket and keeps only those in each run, from
+// which the value at the rank is selected; where a run turns out to miss its
+// rank, the caller selects from all values.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "veltrane/yield.h"
+
+namespace veltrane::yield {
+
+inline constexpr std::array<std::int64_t, 3> kPercents{5, 50, 95};
+
+// The 0-based rank of the p-th percentile of n values by nearest rank:
+// ceil(p n / 100) - 1.
+std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) noexcept;
+
+// The 5th, 50th and 95th percentiles of `values` (not empty), which it
+// reorders.
+YieldPercentiles select_percentiles(std::vector<double>& values);
+
+// Slot 0 holds the values below the range, slots 1 .. buckets its equal
+// buckets, slot buckets + 1 the values from its end up, +inf among them.
+// Non-decreasing in the value, so a slot holds a contiguous run of the
+// sorted values whatever rounding does.
+class Slotting {
+ public:
+  Slotting() = default;
+  // The range of the sorted pilot values, widened by an eighth on each side,
+  // never below 0, in `bins` display bins of equal fine buckets.
+  Slotting(std::span<const double> sorted_pilot, int bins);
+
+  std::size_t slot(double x) const noexcept {
+    const double t = std::min(std::max((x - from_) * scale_, -1.0), buckets_);
+    return static_cast<std::size_t>(static_cast<std::int64_t>(t + 1));  // the signed conversion is one instruction
+  }
+  std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
+
+  // The display histogram of merged slot counts; `excluded` of the values
+  // in the last slot were +inf.
+  YieldHistogram histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const;
+
+ private:
+  double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
+  std::size_t bins_ = 1, per_bin_ = 1;
+};
+
+// The slots from `low` to `high` that hold one wanted rank.
+struct SlotRun {
+  std::size_t low = 0, high = 0;
+
+  bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
+};
+
+// The runs of the three percentiles from the sorted pilot values.
+std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
+
+// The values at the 0-based `ranks` of all values, from their merged slot
+// counts and the values each thread kept in the `runs` (+inf among them
+// passed over): each selected from those in the slot that holds its rank.
+// A value is empty when that slot lies outside its run.
+std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
+                                                     const std::array<SlotRun, 3>& runs, const Slotting& slotting,
+                                                     std::span<const std::int64_t> counts,
+                                                     std::span<const std::span<const double>> kept);
+
+}  // namespace veltrane::yield

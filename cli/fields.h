@@ -7,7 +7,7 @@
 
 namespace veltrane::cli {
 
-// How the three texts of a line of standard input are separated.
+// How the texts of a line of standard input are separated.
 enum class LineFormat {
   tabs,  // FREQ <tab> LP <tab> CP
   csv,   // as a spreadsheet writes CSV: commas or semicolons, RFC 4180 quotes
@@ -36,7 +36,7 @@ bool is_header(const std::vector<std::string>& fields);
 
 // Why a split line cannot be calculated, naming its line, for example
 // `line 1 holds 1 field ("1.9 3.3 2.2"); give three fields separated by tabs,
-// or use --csv`; empty when it holds exactly three fields.
+// or use --csv`; empty when it holds one field per input field.
 std::string line_problem(long long line_number, const LineFields& line, LineFormat format);
 
 }  // namespace veltrane::cli

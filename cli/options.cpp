@@ -22,6 +22,17 @@
 namespace veltrane::cli {
 namespace {
 
+// The name of the text of the input field at `field`: its caption's first
+// word in capitals, "FREQ" for "Freq (GHz)".
+std::string text_name(std::size_t field) {
+  const std::string_view caption = kInputFields[field].caption;
+  std::string name(caption.substr(0, caption.find(' ')));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
 constexpr const char* kDescription =
     "veltrane-calc: the harmonics of a parallel LC network as the Veltrane\n"
     "window calculates them, for scripts. From a frequency in GHz, an inductance\n"
@@ -29,7 +40,7 @@ constexpr const char* kDescription =
     "resonant frequency, and at each harmonic whether the network acts as a\n"
     "capacitor (Cap) or an inductor (Ind), with its effective value.\n";
 
-constexpr const char* kFooter =
+constexpr const char* kFooterBeforeTexts =
     "Each text is read exactly as the window reads its fields:\n"
     "  - a number: blanks, a sign, digits with one decimal point ('.' or ','), an\n"
     "    optional exponent; a text with no digit reads 0 (for Lp or Cp: none),\n"
@@ -48,14 +59,21 @@ constexpr const char* kFooter =
     "    are decimal commas), both '.' and ',', and bytes that are not UTF-8.\n"
     "A text that begins with '-' and a digit (-3.3) or a lone '-' is a text, not\n"
     "an option; any other text that begins with '-' goes after -- (-- -.5).\n"
-    "\n"
-    "With no FREQ LP CP, reads standard input: one calculation per line (a line\n"
-    "ends with LF, CRLF or a lone CR), exactly three texts separated by tabs (or\n"
-    "with --csv as CSV), and writes one result per line: the ten texts separated\n"
-    "by tabs, or with --json one JSON object. A line with another number of\n"
-    "fields is refused with its line number; a blank line is three empty texts.\n"
-    "\n"
-    "With --sweep, --touchstone or --spice the texts may be LP CP alone. Each of\n"
+    "\n";
+
+// The footer after the text rules, where it names the texts and counts them.
+std::string footer_of_texts() {
+  const std::string count = count_word(kInputFields.size());
+  return "With no " + text_names() + ", reads standard input: one calculation per line (a line\n"
+         "ends with LF, CRLF or a lone CR), exactly " + count + " texts separated by tabs (or\n"
+         "with --csv as CSV), and writes one result per line: the ten texts separated\n"
+         "by tabs, or with --json one JSON object. A line with another number of\n"
+         "fields is refused with its line number; a blank line is " + count + " empty texts.\n"
+         "\n"
+         "With --sweep, --touchstone or --spice the texts may be " + text_names(1) + " alone. Each of\n";
+}
+
+constexpr const char* kFooterAfterTexts =
     "--chart, --sweep, --touchstone and --spice writes its own output; at most\n"
     "one of them to standard output (the sweep's CSV goes there unless another\n"
     "takes it). The exports are the network with pi = 3.1415926, the same\n"
@@ -93,8 +111,9 @@ constexpr const char* kFooter =
 class Help : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App*, std::string name) const override {
-    return "Usage: " + name + " [OPTIONS] FREQ LP CP\n       " + name +
-           " [--sweep FROM:TO:POINTS] [--touchstone FILE] [--spice FILE] LP CP\n       " + name +
+    return "Usage: " + name + " [OPTIONS] " + text_names() + "\n       " + name +
+           " [--sweep FROM:TO:POINTS] [--touchstone FILE] [--spice FILE] " + text_names(1) +
+           "\n       " + name +
            " [OPTIONS] < LINES\n";
   }
 };
@@ -341,19 +360,9 @@ bool to_stdout(const Options& o, const FileOutput& output) {
   return (o.*output.file).has_value() && *(o.*output.file) == "-";
 }
 
-// The three texts, in the order they are given.
-struct TextArgument {
-  const char* name;
-  const char* help;
-};
-constexpr TextArgument kTextArguments[] = {
-    {"FREQ", "the fundamental frequency in GHz, or 1900MHz"},
-    {"LP", "the inductance in nH, or 3300pH, 3n3"},
-    {"CP", "the capacitance in pF, or 2200fF, 2p2"},
-};
-static_assert(std::size(kTextArguments) == kInputFields.size(), "one argument per input field");
-using Texts = std::array<std::string, std::size(kTextArguments)>;
-constexpr std::size_t kAllTexts = std::size(kTextArguments);
+// The texts, one per input field in the order of kInputFields.
+using Texts = std::array<std::string, kInputFields.size()>;
+constexpr std::size_t kAllTexts = kInputFields.size();
 constexpr std::size_t kNetworkTexts = kAllTexts - 1;  // LP CP, without FREQ
 
 std::string expected_texts() {
@@ -461,7 +470,7 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
 
   std::vector<CLI::Option*> positionals;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    positionals.push_back(app.add_option(kTextArguments[i].name, texts[i], kTextArguments[i].help));
+    positionals.push_back(app.add_option(text_name(i), texts[i], std::string(kInputFields[i].help)));
     positionals.back()->type_name("");
   }
   for (const Exclusion& e : kExclusions) app.get_option(e.option)->excludes(app.get_option(e.other));
@@ -490,7 +499,7 @@ std::string text_names(std::size_t first) {
   std::string names;
   for (std::size_t i = first; i < kAllTexts; ++i) {
     if (!names.empty()) names += ' ';
-    names += kTextArguments[i].name;
+    names += text_name(i);
   }
   return names;
 }
@@ -519,7 +528,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{kDescription, "veltrane-calc"};
   app.formatter(std::make_shared<Help>());
   app.get_formatter()->column_width(26);
-  app.footer(kFooter);
+  app.footer(kFooterBeforeTexts + footer_of_texts() + kFooterAfterTexts);
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     std::string what = e.what();
     // A text such as -.5 is taken for an option; after -- it is a text. An

@@ -158,10 +158,6 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
 
 namespace {
 
-// The member of each input field in "inputs", in the order of kInputFields.
-constexpr std::string_view kInputMembers[] = {"freq_ghz", "lp_nh", "cp_pf"};
-static_assert(std::size(kInputMembers) == kInputFields.size(), "one member per input field");
-
 // The members after "error": the inputs, the resonance and the harmonics,
 // then the closing brace and the line end.
 void append_number_members(std::string& out, const Numbers& numbers) {
@@ -174,7 +170,7 @@ void append_number_members(std::string& out, const Numbers& numbers) {
   append_json_member(out, "inputs");
   out += '{';
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    append_json_member(out, kInputMembers[i]);
+    append_json_member(out, kInputFields[i].data_name);
     append_json_number(out, input(i));
   }
   out += '}';

@@ -13,6 +13,7 @@
 
 #include "row_name.h"
 #include "veltrane/calculate.h"
+#include "veltrane/extra_fields.h"
 #include "veltrane/network.h"
 
 namespace veltrane {
@@ -253,37 +254,43 @@ TEST(Analysis, TheResonanceRangeSpansTheCornersWhereTheEvaluationStopsBeforeIt) 
   EXPECT_NEAR(a.resonance_range->max / fres(950, 0.95), 1, 1e-12);
 }
 
-// A tolerance as typed: both front-ends read it with read_tolerance.
-struct ToleranceTextRow {
+// The tolerance as the Lp and Cp tolerance fields give it: each read as a
+// field reads a number, a blank one an exact part, a refused one no tolerance.
+struct ToleranceFieldsRow {
   const char* name;
-  const char* text;
+  const char* lp;
+  const char* cp;
   std::optional<Tolerance> tolerance;
 };
 
-const ToleranceTextRow kToleranceTexts[] = {
-    {"both_parts", "5", Tolerance{5, 5}},
-    {"each_part", "2,10", Tolerance{2, 10}},
-    {"percent_signs_and_blanks", " 5 %, 10% ", Tolerance{5, 10}},
-    {"zero", "0", Tolerance{0, 0}},
-    {"just_below_hundred", "99.5", Tolerance{99.5, 99.5}},
-    {"hundred", "100", std::nullopt},
-    {"negative", "-1", std::nullopt},
-    {"missing_second_part", "5,", std::nullopt},
-    {"text_after_number", "5x", std::nullopt},
-    {"percent_sign_only", "%", std::nullopt},
-    {"empty", "", std::nullopt},
-    {"infinite", "inf", std::nullopt},
+const ToleranceFieldsRow kToleranceFields[] = {
+    {"each_part", "2", "10", Tolerance{2, 10}},
+    {"decimal_comma_in_both", "0,5", "0,5", Tolerance{0.5, 0.5}},
+    {"once_a_pair_is_one_number", "5,10", "", Tolerance{5.1, 0}},
+    {"percent_signs_and_blanks", " 5 %", "10% ", Tolerance{5, 10}},
+    {"blank_lp_is_exact", " ", "5", Tolerance{0, 5}},
+    {"zero", "0", "0", Tolerance{0, 0}},
+    {"just_below_hundred", "99.5", "99,5", Tolerance{99.5, 99.5}},
+    {"both_blank", "", "\t", std::nullopt},
+    {"hundred", "100", "5", std::nullopt},
+    {"negative_cp", "5", "-1", std::nullopt},
+    {"pair_with_a_blank", "5, 10", "", std::nullopt},
+    {"text_after_number", "5x", "5", std::nullopt},
+    {"percent_sign_only", "5", "%", std::nullopt},
+    {"infinite", "inf", "", std::nullopt},
     // Each part read as every field is: the percentage's own unit only.
-    {"percent_name", "5 percent", Tolerance{5, 5}},
-    {"letters_first", "pct5", std::nullopt},
-    {"unit_of_another_quantity", "5pF", std::nullopt},
-    {"decimal_comma_in_a_pair", "1,2,3", std::nullopt},
+    {"percent_name", "5 percent", "", Tolerance{5, 0}},
+    {"letters_first", "pct5", "", std::nullopt},
+    {"unit_of_another_quantity", "5pF", "", std::nullopt},
 };
 
-class ToleranceTexts : public testing::TestWithParam<ToleranceTextRow> {};
+class ToleranceFields : public testing::TestWithParam<ToleranceFieldsRow> {};
 
-TEST_P(ToleranceTexts, ReadAsTyped) {
-  const std::optional<Tolerance> t = read_tolerance(GetParam().text);
+TEST_P(ToleranceFields, ReadPartByPart) {
+  ExtraTexts texts{};
+  texts[extra_index(ExtraField::lp_tolerance)] = GetParam().lp;
+  texts[extra_index(ExtraField::cp_tolerance)] = GetParam().cp;
+  const std::optional<Tolerance> t = read_extra_fields(texts).tolerance;
   ASSERT_EQ(t.has_value(), GetParam().tolerance.has_value());
   if (t) {
     EXPECT_EQ(t->lp_percent, GetParam().tolerance->lp_percent);
@@ -291,7 +298,7 @@ TEST_P(ToleranceTexts, ReadAsTyped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadTolerance, ToleranceTexts, testing::ValuesIn(kToleranceTexts),
+INSTANTIATE_TEST_SUITE_P(ReadTolerance, ToleranceFields, testing::ValuesIn(kToleranceFields),
                          RowName());
 
 // One part's percentage is read as a field reads a number: a decimal comma

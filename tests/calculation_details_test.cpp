@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "row_name.h"
 #include "veltrane/about.h"
@@ -17,88 +16,121 @@ using veltrane::test::PrintTo;
 
 struct ReadingRow {
   const char* name;
-  const char* typed;
+  const char* lp;
+  const char* cp;
   const char* shown;
 };
 
+constexpr const char* kLpRule = "Lp tolerance: give a percentage from 0 to below 100, or leave it blank, ";
+constexpr const char* kCpRule = "Cp tolerance: give a percentage from 0 to below 100, or leave it blank, ";
+
 const ReadingRow kReadingRows[] = {
-    {"one_for_both", "5", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %"},
-    {"two_parts_with_percent_signs", "2.5 %, 10%", "Lp \xC2\xB1" "2.5 %, Cp \xC2\xB1" "10 %"},
-    {"zero", "0", "Lp \xC2\xB1" "0 %, Cp \xC2\xB1" "0 %"},
-    {"blank", "  ", ""},
-    {"empty", "", ""},
-    {"hundred", "100", "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'"},
-    {"negative", "-1", "Give PCT or LPCT,CPCT, each from 0 to below 100, not '-1'"},
-    {"three_parts", "1,2,3", "Give PCT or LPCT,CPCT, each from 0 to below 100, not '1,2,3'"},
+    {"each_part", "5", "10", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "10 %"},
+    {"percent_signs", "2.5 %", "10%", "Lp \xC2\xB1" "2.5 %, Cp \xC2\xB1" "10 %"},
+    {"decimal_comma_in_both", "0,5", "0,5", "Lp \xC2\xB1" "0.5 %, Cp \xC2\xB1" "0.5 %"},
+    {"once_a_pair", "5,10", "5,10", "Lp \xC2\xB1" "5.1 %, Cp \xC2\xB1" "5.1 %"},
+    {"blank_cp_is_exact", "5", " ", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "0 %"},
+    {"zero", "0", "0", "Lp \xC2\xB1" "0 %, Cp \xC2\xB1" "0 %"},
+    {"blank", "  ", "", ""},
+    {"hundred_in_lp", "100", "5", "+not '100'."},
+    {"negative_in_cp", "5", "-1", "-not '-1'."},
+    {"pair_with_a_blank", "5, 10", "", "+not '5, 10'."},
 };
+
+// A refusal row's text: '+' before the Lp rule's quote, '-' before the Cp one.
+std::string shown_text(const char* shown) {
+  if (shown[0] == '+') return std::string(kLpRule) + (shown + 1);
+  if (shown[0] == '-') return std::string(kCpRule) + (shown + 1);
+  return shown;
+}
 
 class ToleranceReading : public testing::TestWithParam<ReadingRow> {};
 
-TEST_P(ToleranceReading, SaysHowTheTextWasRead) {
-  EXPECT_EQ(tolerance_reading_text(GetParam().typed), GetParam().shown);
+TEST_P(ToleranceReading, SaysHowTheTextsWereRead) {
+  EXPECT_EQ(tolerance_reading_text(GetParam().lp, GetParam().cp), shown_text(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToleranceReading, testing::ValuesIn(kReadingRows), RowName());
 
+TEST(ToleranceReading, BothRefusalsInOrder) {
+  EXPECT_EQ(tolerance_reading_text("x", "y"),
+            std::string(kLpRule) + "not 'x'. " + kCpRule + "not 'y'.");
+}
+
+ExtraTexts tolerance_of(const char* lp, const char* cp) { return {lp, cp, "", ""}; }
+
 TEST(CalculationDetails, AnalyseTheNumbersReadWithTheTolerance) {
-  const CalculationDetails d = calculation_details(run_calculate("1000 MHz", "3n3", "2.2"), "5");
+  const CalculationDetails d = calculation_details(calculate({"1000 MHz", "3n3", "2.2"}), tolerance_of("5", "5"));
   ASSERT_TRUE(d.analysis.has_value());
   EXPECT_DOUBLE_EQ(d.analysis->inputs.freq, 1.0);
   EXPECT_EQ(d.details.harmonics[0].effective_value, "4.626 nH");
   EXPECT_EQ(d.details.harmonics[0].verdict, "Ind holds  (4.23 to 5.07 nH)");
   EXPECT_EQ(d.note, "");
-  // A tolerance that is not read checks nothing.
-  EXPECT_EQ(calculation_details(run_calculate("1.0", "3.3", "2.2"), "x").details.harmonics[0].verdict,
-            "");
+  // A tolerance that is not read checks nothing, and says why.
+  const CalculationDetails refused = calculation_details(calculate({"1.0", "3.3", "2.2"}), tolerance_of("x", "5"));
+  EXPECT_EQ(refused.details.harmonics[0].verdict, "");
+  EXPECT_EQ(refused.tolerance_reading, std::string(kLpRule) + "not 'x'.");
+}
+
+TEST(CalculationDetails, EachPartsToleranceIsItsOwn) {
+  // Only Cp varies: the box is Cp ± 10 %, Lp exact, as the analysis gives it.
+  const Calculation c = calculate({"1.0", "3.3", "2.2"});
+  const CalculationDetails d = calculation_details(c, tolerance_of("", "10"));
+  ASSERT_TRUE(d.analysis && d.analysis->tolerance);
+  const NetworkAnalysis direct = analyse_network(c.texts.reading.inputs, Tolerance{0, 10});
+  EXPECT_EQ(d.analysis->resonance_range->min, direct.resonance_range->min);
+  EXPECT_EQ(d.analysis->resonance_range->max, direct.resonance_range->max);
+  EXPECT_EQ(d.tolerance_reading, "Lp \xC2\xB1" "0 %, Cp \xC2\xB1" "10 %");
+}
+
+TEST(CalculationDetails, LossesGiveTheLossyTextsAndAnalysis) {
+  const Calculation c = calculate({"1.9", "3.3", "2.2"});
+  const ExtraTexts extras{"", "", "5", "50"};
+  const CalculationDetails d = calculation_details(c, extras);
+  const QualityFactors q{5.0, 50.0};
+  const DisplayTexts lossy = run_calculate(c.inputs(), q);
+  EXPECT_EQ(d.texts.eff_txt, lossy.eff_txt);
+  EXPECT_EQ(d.texts.LC_txt, lossy.LC_txt);
+  ASSERT_TRUE(d.analysis.has_value());
+  EXPECT_EQ(d.analysis->quality.inductor, 5.0);
+  EXPECT_EQ(d.analysis->quality.capacitor, 50.0);
+  EXPECT_TRUE(d.analysis->lossy_resonance.has_value());
+  EXPECT_EQ(d.details.harmonics[0].effective_value,
+            details_texts(analyse_network(c.texts.reading.inputs, std::nullopt, q)).harmonics[0].effective_value);
+  EXPECT_NE(d.texts.eff_txt, c.texts.eff_txt) << "QL 5 changes the effective value at Fo";
+}
+
+TEST(CalculationDetails, ARefusedQualityFactorShowsNothingLossless) {
+  const CalculationDetails d = calculation_details(calculate({"1.9", "3.3", "2.2"}), {"5", "5", "40x", ""});
+  EXPECT_FALSE(d.analysis.has_value());
+  EXPECT_EQ(d.details.harmonics[0].effective_value, "");
+  EXPECT_EQ(d.note, "QL: give the quality factor, a finite number above 0, or leave it blank, not '40x'.");
+  EXPECT_EQ(d.tolerance_reading, "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %");
 }
 
 TEST(CalculationDetails, NothingFromTextsThatWereNotRead) {
   for (const char* freq : {"abc", "1.9 pF", ""}) {
-    const DisplayTexts texts = run_calculate(freq, "3.3", "2.2");
-    const CalculationDetails d = calculation_details(texts, "5");
+    const Calculation c = calculate({freq, "3.3", "2.2"});
+    const CalculationDetails d = calculation_details(c, tolerance_of("5", "5"));
     EXPECT_FALSE(d.analysis.has_value()) << freq;
     EXPECT_EQ(d.details.harmonics[0].effective_value, "") << freq;
     EXPECT_EQ(d.details.resonance, "") << freq;
-    EXPECT_EQ(d.note, texts.message) << freq;
+    EXPECT_EQ(d.note, c.texts.message) << freq;
     EXPECT_FALSE(d.note.empty()) << freq;
   }
 }
 
-// With QL and QC the details are those of the lossy network, with its lossy
-// lines; a factor that cannot be read is refused, never taken as lossless.
-TEST(CalculationDetails, QualityFactorsGiveTheLossyDetails) {
-  const DisplayTexts texts = run_calculate("1.9", "3.3", "2.2");
-  const CalculationDetails lossy = calculation_details(texts, "", "40", " 200 ");
+// With QL and QC the details carry the lossy network's own lines, the same
+// as veltrane-calc prints after its table; blank factors give none.
+TEST(CalculationDetails, QualityFactorsGiveTheLossyLines) {
+  const Calculation c = calculate({"1.9", "3.3", "2.2"});
+  const CalculationDetails lossy = calculation_details(c, {"", "", "40", " 200 "});
   ASSERT_TRUE(lossy.analysis.has_value());
-  EXPECT_EQ(*lossy.analysis->quality.inductor, 40.0);
-  EXPECT_EQ(*lossy.analysis->quality.capacitor, 200.0);
   ASSERT_EQ(lossy.details.lossy.size(), kLossyLineCaptions.size());
   EXPECT_EQ(lossy.details.lossy[2].value, "33.34");
-  EXPECT_EQ(lossy.details.harmonics[0].effective_value,
-            details_texts(analyse_network({1.9, 3.3, 2.2}, std::nullopt, {40.0, 200.0}))
-                .harmonics[0].effective_value);
-  EXPECT_TRUE(calculation_details(texts, "", " ", "").details.lossy.empty());  // blanks: lossless
-  for (const auto& [ql, qc] : {std::pair{"abc", ""}, std::pair{"40", "40x"}, std::pair{"0", "5"}}) {
-    const CalculationDetails refused = calculation_details(texts, "", ql, qc);
-    EXPECT_FALSE(refused.analysis.has_value()) << ql << " " << qc;
-    EXPECT_TRUE(refused.details.lossy.empty());
-    EXPECT_NE(refused.note.find("give the quality factor"), std::string::npos) << refused.note;
-  }
-}
-
-// A window's calculation: with factors its charts and files are labelled with
-// the lossy network's texts, as veltrane-calc --ql --qc gives them.
-TEST(CalculationDetails, AWindowsCalculationIsLabelledWithTheLossyTexts) {
-  const Calculation calculation = calculate({"1.9", "3.3", "2.2"});
-  ASSERT_EQ(calculation.texts.eff_txt, "  0.07 pF");
-  const LabelledDetails lossy = calculation_details(calculation, "", "5", "50");
-  ASSERT_TRUE(lossy.shown.analysis.has_value());
-  EXPECT_EQ(lossy.texts.eff_txt, "  0.15 pF");
-  EXPECT_EQ(lossy.texts.eff2_txt, "  1.69 pF");
-  EXPECT_EQ(lossy.texts.eff3_txt, "  1.97 pF");
-  const LabelledDetails lossless = calculation_details(calculation, "5", "", "");
-  EXPECT_EQ(lossless.texts.eff2_txt, calculation.texts.eff2_txt);
-  EXPECT_TRUE(lossless.shown.details.lossy.empty());
+  EXPECT_EQ(lossy.details.lossy[3].value, "56.02 MHz");
+  EXPECT_TRUE(calculation_details(c, {"", "", " ", ""}).details.lossy.empty());
+  EXPECT_TRUE(calculation_details(c, {"", "", "40x", ""}).details.lossy.empty());
 }
 
 TEST(About, NamesTheProgramItsVersionAndLicence) {

@@ -66,31 +66,85 @@ TEST_P(LinkReadingRows, ReadsWhatIsThereAndSaysTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LinkReadingRows, testing::ValuesIn(kLinkRows), RowName());
 
+// An older link's tol gave both tolerances ("5") or a pair ("5,10"): one
+// plain number still fills both; a comma, which a field now reads as a
+// decimal comma, is never read as 5.1 nor as a pair, but said.
+constexpr std::array<std::string_view, 2> kToleranceKeys{"tol_lp", "tol_cp"};
+constexpr std::array<LinkKey, 4> kKeysWithOlderTol{
+    {{"freq", true}, {"tol_lp", false}, {"tol_cp", false}, {"tol", false, kToleranceKeys}}};
+constexpr std::string_view kApart =
+    "' is not understood: give each part's tolerance apart, as tol_lp and tol_cp.";
+
+const LinkRow kOlderToleranceRows[] = {
+    {"own_keys", "#freq=1&tol_lp=0%2C5&tol_cp=5", {{"freq", "1"}, {"tol_lp", "0,5"}, {"tol_cp", "5"}},
+     ""},
+    {"one_number_fills_both", "#freq=1&tol=5", {{"freq", "1"}, {"tol_lp", "5"}, {"tol_cp", "5"}}, ""},
+    {"one_number_with_percent_sign", "#freq=1&tol=2.5%25",
+     {{"freq", "1"}, {"tol_lp", "2.5%"}, {"tol_cp", "2.5%"}}, ""},
+    {"older_pair_is_refused", "#freq=1&tol=5%2C10", {{"freq", "1"}},
+     "The link's 'tol=5%2C10" + std::string(kApart)},
+    {"older_pair_unescaped_is_refused", "#freq=1&tol=0,5", {{"freq", "1"}},
+     "The link's 'tol=0,5" + std::string(kApart)},
+    {"own_key_wins", "#freq=1&tol=5&tol_cp=10",
+     {{"freq", "1"}, {"tol_lp", "5"}, {"tol_cp", "10"}},
+     "The link gives tol and tol_cp: tol_cp, '10', is used."},
+    {"older_key_repeated", "#freq=1&tol=5&tol=7", {{"freq", "1"}, {"tol_lp", "5"}, {"tol_cp", "5"}},
+     "The link gives tol twice: the first, '5', is used."},
+    {"older_key_not_listed", "#freq=1&x=1", {{"freq", "1"}},
+     "The link's 'x=1' is not understood: a link gives freq, tol_lp and tol_cp."},
+};
+
+class OlderToleranceRows : public testing::TestWithParam<LinkRow> {};
+
+TEST_P(OlderToleranceRows, NeverMisreadAComma) {
+  const LinkReading read = read_link(GetParam().fragment, kKeysWithOlderTol);
+  EXPECT_EQ(read.texts, GetParam().texts);
+  EXPECT_EQ(read.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OlderToleranceRows, testing::ValuesIn(kOlderToleranceRows),
+                         RowName());
+
+ExtraTexts extra_texts(const char* lp, const char* cp, const char* ql, const char* qc) {
+  return {lp, cp, ql, qc};
+}
+
 TEST(ExtraFields, BlankFieldsGiveNothingAndNoMessage) {
-  const ExtraFieldsReading read = read_extra_fields(" \t", "", "  ");
+  const ExtraFieldsReading read = read_extra_fields(extra_texts(" \t", "", "  ", ""));
   EXPECT_TRUE(read.ok());
   EXPECT_FALSE(read.tolerance);
   EXPECT_TRUE(read.quality.lossless());
-  EXPECT_EQ(read.ql_state, FieldState::blank);
+  for (const FieldState state : read.states) EXPECT_EQ(state, FieldState::blank);
 }
 
-TEST(ExtraFields, EachFieldRefusedIsSaidInOrder) {
-  const ExtraFieldsReading read = read_extra_fields("5x", "40", "abc");
-  EXPECT_EQ(read.tolerance_state, FieldState::invalid);
-  EXPECT_EQ(read.ql_state, FieldState::valid);
-  EXPECT_EQ(read.qc_state, FieldState::invalid);
+TEST(ExtraFields, EachFieldRefusedIsSaidInOrderWithItsCaption) {
+  const ExtraFieldsReading read = read_extra_fields(extra_texts("5", "5x", "40", "abc"));
+  EXPECT_EQ(read.state(ExtraField::lp_tolerance), FieldState::valid);
+  EXPECT_EQ(read.state(ExtraField::cp_tolerance), FieldState::invalid);
+  EXPECT_EQ(read.state(ExtraField::ql), FieldState::valid);
+  EXPECT_EQ(read.state(ExtraField::qc), FieldState::invalid);
+  EXPECT_FALSE(read.tolerance) << "no tolerance from a part refused";
   EXPECT_EQ(read.quality.inductor, 40.0);
   EXPECT_FALSE(read.quality.capacitor);
-  EXPECT_EQ(read.message,
-            "Give PCT or LPCT,CPCT, each from 0 to below 100, not '5x'. QC: give the quality "
-            "factor, a finite number above 0, or leave it blank, not 'abc'.");
+  EXPECT_EQ(read.tolerance_message,
+            "Cp tolerance: give a percentage from 0 to below 100, or leave it blank, not '5x'.");
+  EXPECT_EQ(read.quality_message,
+            "QC: give the quality factor, a finite number above 0, or leave it blank, not 'abc'.");
+  EXPECT_EQ(read.message, read.tolerance_message + ' ' + read.quality_message);
+}
+
+TEST(ExtraFields, ARefusedLpToleranceIsNamed) {
+  EXPECT_EQ(read_extra_fields(extra_texts("100", "", "", "")).message,
+            "Lp tolerance: give a percentage from 0 to below 100, or leave it blank, not '100'.");
+  EXPECT_EQ(read_extra_fields(extra_texts("", "", "40x", "")).message,
+            "QL: give the quality factor, a finite number above 0, or leave it blank, not '40x'.");
 }
 
 TEST(ExtraFields, ValidFieldsAreRead) {
-  const ExtraFieldsReading read = read_extra_fields("2, 5 %", " 2.5e2 ", "200");
+  const ExtraFieldsReading read = read_extra_fields(extra_texts("0,5", "5 %", " 2.5e2 ", "200"));
   EXPECT_TRUE(read.ok());
   ASSERT_TRUE(read.tolerance);
-  EXPECT_EQ(read.tolerance->lp_percent, 2);
+  EXPECT_EQ(read.tolerance->lp_percent, 0.5) << "a decimal comma, never a pair";
   EXPECT_EQ(read.tolerance->cp_percent, 5);
   EXPECT_EQ(read.quality.inductor, 250.0);
   EXPECT_EQ(read.quality.capacitor, 200.0);

@@ -67,16 +67,14 @@ std::optional<ChartPicture> chart_of(const DetailsControl& c, const DetailsWindo
   if (!d.calculation || !d.shown.analysis) return std::nullopt;
   const ChartKind kind =
       c.chart == form::DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return layout_chart_in_box(kind, *d.shown.analysis, d.calculation->texts,
+  return layout_chart_in_box(kind, *d.shown.analysis, d.shown.texts,
                              form::to_pixels(c.width), form::to_pixels(c.height));
 }
 
 void refresh(DetailsWindow& d) {
-  std::string tolerance;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if (kDetailsControls[i].kind == DetailsKind::input) tolerance = to_utf8(text_of(d.controls[i]));
-  }
-  d.shown = d.calculation ? calculation_details(d.calculation->texts, tolerance)
+  const auto typed =
+      form::details_input_texts([&d](std::size_t i) { return to_utf8(text_of(d.controls[i])); });
+  d.shown = d.calculation ? calculation_details(*d.calculation, form::extra_texts(typed))
                           : CalculationDetails{};
   const bool can_save = d.shown.analysis && d.shown.analysis->ok();
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -154,7 +152,7 @@ void save(DetailsWindow& d, form::DetailsExport what) {
   path.resize(wcslen(path.c_str()));
   const std::size_t chosen = dialog.nFilterIndex >= 1 ? dialog.nFilterIndex - 1 : 0;
   const ExportFormat format = export_format_for(to_utf8(path), formats, chosen);
-  const ExportText saved = export_file(format, *d.shown.analysis, d.calculation->texts);
+  const ExportText saved = export_file(format, *d.shown.analysis, d.shown.texts);
   const std::string cause = saved.ok() ? write_file(path, saved.text) : saved.error;
   if (!cause.empty()) {
     MessageBoxW(d.window, to_utf16(not_saved_text(to_utf8(path), cause)).c_str(),

@@ -57,11 +57,10 @@ QWidget* make_control(const DetailsControl& c, QWidget* parent) {
 }
 
 // The picture of a chart control for a calculation, at its place's size.
-std::optional<ChartPicture> chart_of(const DetailsControl& c, const CalculationDetails& d,
-                                     const DisplayTexts& texts) {
+std::optional<ChartPicture> chart_of(const DetailsControl& c, const CalculationDetails& d) {
   if (!d.analysis) return std::nullopt;
   const ChartKind kind = c.chart == DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return layout_chart_in_box(kind, *d.analysis, texts, to_pixels(c.width), to_pixels(c.height));
+  return layout_chart_in_box(kind, *d.analysis, d.texts, to_pixels(c.width), to_pixels(c.height));
 }
 
 }  // namespace
@@ -118,14 +117,10 @@ void DetailsWindow::show_calculation(const Calculation& calculation) {
 }
 
 void DetailsWindow::refresh() {
-  QString tolerance;
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (kDetailsControls[i].kind == DetailsKind::input) {
-      tolerance = static_cast<QLineEdit*>(controls_[i])->text();
-    }
-  }
-  shown_ = calculation_ ? calculation_details(calculation_->texts, tolerance.toStdString())
-                        : CalculationDetails{};
+  const auto typed = details_input_texts([this](std::size_t i) {
+    return static_cast<QLineEdit*>(controls_[i])->text().toStdString();
+  });
+  shown_ = calculation_ ? calculation_details(*calculation_, extra_texts(typed)) : CalculationDetails{};
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::output) {
@@ -134,8 +129,7 @@ void DetailsWindow::refresh() {
       field->setCursorPosition(0);
       field->setToolTip(field->text());
     } else if (c.kind == DetailsKind::chart) {
-      static_cast<ChartView*>(controls_[i])
-          ->set_picture(calculation_ ? chart_of(c, shown_, calculation_->texts) : std::nullopt);
+      static_cast<ChartView*>(controls_[i])->set_picture(chart_of(c, shown_));
     } else if (c.kind == DetailsKind::save_button) {
       controls_[i]->setEnabled(shown_.analysis && shown_.analysis->ok());
     }
@@ -158,7 +152,7 @@ void DetailsWindow::save(DetailsExport what) {
   if (path.isEmpty()) return;
   const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(filter), 0));
   const ExportFormat format = export_format_for(path.toStdString(), formats, chosen);
-  const ExportText saved = export_file(format, *shown_.analysis, calculation_->texts);
+  const ExportText saved = export_file(format, *shown_.analysis, shown_.texts);
   QString error = qt(saved.error);
   if (saved.ok()) {
     QSaveFile out(path);

@@ -92,13 +92,6 @@ void fill_harmonic(HarmonicAnalysis& h, const NetworkInputs& in, const NetworkRe
   if (r.resonance_shown && std::isfinite(gn / r.Fres)) h.ratio_to_resonance = gn / r.Fres;
 }
 
-// "5", "5%" or " 5 % ": a percentage as every text is read.
-std::optional<double> read_percent(std::string_view text) {
-  const ParsedNumber percent = parse_number(text, Quantity::percentage);
-  if (percent.status != NumberStatus::ok) return std::nullopt;
-  return percent.value;
-}
-
 }  // namespace
 
 HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& r, int harmonic) noexcept {
@@ -110,19 +103,6 @@ HarmonicAnalysis analyse_harmonic(const NetworkInputs& in, const NetworkResult& 
 bool is_valid_tolerance(const Tolerance& t) noexcept {
   const auto valid = [](double pct) { return std::isfinite(pct) && pct >= 0 && pct < 100; };
   return valid(t.lp_percent) && valid(t.cp_percent);
-}
-
-std::optional<Tolerance> read_tolerance(std::string_view text) noexcept {
-  const std::size_t comma = text.find(',');
-  // The comma parts the pair, so neither part holds a decimal comma.
-  if (comma != std::string_view::npos && text.find(',', comma + 1) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::optional<double> lp = read_percent(text.substr(0, comma));
-  const std::optional<double> cp =
-      comma == std::string_view::npos ? lp : read_percent(text.substr(comma + 1));
-  if (!lp || !cp || !is_valid_tolerance({*lp, *cp})) return std::nullopt;
-  return Tolerance{*lp, *cp};
 }
 
 bool NetworkAnalysis::ok() const noexcept {

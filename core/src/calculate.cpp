@@ -20,14 +20,6 @@ using messages::shown;
 
 constexpr std::string_view kNotShown = " -- ";
 
-constexpr bool fields_indexed_by_quantity() {
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (input_index(kInputFields[i].quantity) != i) return false;
-  }
-  return true;
-}
-static_assert(fields_indexed_by_quantity());
-
 struct Failure {
   CalculateFailure cause = CalculateFailure::none;
   std::string message;

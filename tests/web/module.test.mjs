@@ -22,7 +22,8 @@ function calculated(texts) {
   return shown;
 }
 // The charts and the files of a calculation, as the page asks for them.
-const chartOf = (texts, tolerance) => veltrane.chart(veltrane.calculate(texts), tolerance);
+// The tolerance of each part; one text given is both parts'.
+const chartOf = (texts, lp = '', cp = lp) => veltrane.chart(veltrane.calculate(texts), lp, cp);
 const exportsOf = (texts) => veltrane.exports(veltrane.calculate(texts));
 
 // What a row expects of calculate(): the produced texts, the others empty.
@@ -89,22 +90,31 @@ test('the chart is the one veltrane-calc draws, byte for byte', () => {
   // The labels are the texts of the calculation handed over, not of another run.
   const given = veltrane.calculate(['1.9', '3.3', '2.2']);
   given.eff_txt = '  9.99 pF';
-  assert.match(veltrane.chart(given, '').svg, /9\.99 pF/);
+  assert.match(veltrane.chart(given, '', '').svg, /9\.99 pF/);
 });
 
-test('the tolerance field takes PCT or LPCT,CPCT, each from 0 to below 100', () => {
-  const rows = [['', 'none'], ['  ', 'none'], ['5', 'valid'], ['5%', 'valid'], ['2, 5 %', 'valid'],
-                ['0', 'valid'], [' 99.9 ', 'valid'], ['-5', 'invalid'], ['100', 'invalid'],
-                ['abc', 'invalid'], ['5,', 'invalid'], ['5,5,5', 'invalid'], ['1e400', 'invalid'],
-                ['inf', 'invalid'], ['nan', 'invalid'], ['5 percent', 'valid'], ['pct5', 'invalid']];
+test('each part has its tolerance field: a percentage from 0 to below 100, read as a field reads a number', () => {
+  const rows = [['', 'none'], ['  ', 'none'], ['5', 'valid'], ['5%', 'valid'], ['0,5', 'valid'],
+                ['5,10', 'valid'], ['0', 'valid'], [' 99.9 ', 'valid'], ['-5', 'invalid'],
+                ['100', 'invalid'], ['abc', 'invalid'], ['5, 10', 'invalid'], ['5,5,5', 'invalid'],
+                ['1e400', 'invalid'], ['inf', 'invalid'], ['nan', 'invalid'], ['5 percent', 'valid'],
+                ['pct5', 'invalid']];
   for (const [text, status] of rows) {
-    assert.equal(chartOf(['1.9', '3.3', '2.2'], text).tolerance, status, JSON.stringify(text));
+    const drawn = chartOf(['1.9', '3.3', '2.2'], text, '');
+    assert.equal(drawn.tol_lp, status, JSON.stringify(text));
+    assert.equal(drawn.tol_cp, 'none', JSON.stringify(text));
+    assert.equal(chartOf(['1.9', '3.3', '2.2'], '', text).tol_cp, status, JSON.stringify(text));
   }
-  assert.equal(chartOf(['1.9', '3.3', '2.2'], '100').toleranceNote,
-               "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'");
-  const band = (text) => chartOf(['1.9', '3.3', '2.2'], text).svg.includes('±');
-  assert.equal(band('2,5'), true);
-  assert.equal(band('-5'), false);
+  // A decimal comma, never a pair: "0,5" is 0.5 % and "5,10" is 5.1 %.
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '0,5').toleranceNote, 'Lp \u00B10.5 %, Cp \u00B10.5 %');
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '5,10', '').toleranceNote, 'Lp \u00B15.1 %, Cp \u00B10 %');
+  assert.equal(chartOf(['1.9', '3.3', '2.2'], '5', '100').toleranceNote,
+               "Cp tolerance: give a percentage from 0 to below 100, or leave it blank, not '100'.");
+  const band = (lp, cp) => chartOf(['1.9', '3.3', '2.2'], lp, cp).svg.includes('±');
+  assert.equal(band('2', '5'), true);
+  assert.equal(band('', '5'), true);
+  assert.equal(band('-5', '5'), false);
+  assert.deepEqual(veltrane.extraNames(), ['tol_lp', 'tol_cp', 'ql', 'qc']);
 });
 
 test('design finds the parts veltrane-calc finds, with the same texts', () => {
@@ -184,29 +194,32 @@ test('with QL and QC after the texts, the texts are the lossy ones veltrane-calc
     const texts = line.replace(/\r$/, '').split('\t');
     while (texts.length < 3) texts.push('');
     const want = JSON.parse(outputs[i]);
-    const got = veltrane.calculate([...texts, '40', '200']);
+    const got = veltrane.calculate([...texts, '', '', '40', '200']);
     for (const f of reference.fields) assert.equal(got[f], want[f] ?? '', `line ${i + 1}: ${f}`);
     assert.equal(got.message, want.error ?? '', `line ${i + 1}: message`);
   });
   // Blank factors leave the part lossless.
   for (const q of [['', ''], [' ', '\t']]) {
-    assert.deepEqual(calculated(['1.9', '3.3', '2.2', ...q]), calculated(['1.9', '3.3', '2.2']),
+    assert.deepEqual(calculated(['1.9', '3.3', '2.2', '', '', ...q]), calculated(['1.9', '3.3', '2.2']),
                      JSON.stringify(q));
   }
 });
 
 test('a QL, QC or tolerance that cannot be read refuses the calculation, never lossless', () => {
   const rule = 'give the quality factor, a finite number above 0, or leave it blank';
+  const tolerance = (caption) => `${caption} tolerance: give a percentage from 0 to below 100, or leave it blank`;
   const rows = [
-    { name: 'letters for QL', extras: ['abc', ''], message: `QL: ${rule}, not 'abc'.` },
-    { name: 'a unit after QC', extras: ['', '40x'], message: `QC: ${rule}, not '40x'.` },
-    { name: 'zero and negative', extras: ['0', '-1'],
+    { name: 'letters for QL', extras: ['', '', 'abc', ''], message: `QL: ${rule}, not 'abc'.` },
+    { name: 'a unit after QC', extras: ['', '', '', '40x'], message: `QC: ${rule}, not '40x'.` },
+    { name: 'zero and negative', extras: ['', '', '0', '-1'],
       message: `QL: ${rule}, not '0'. QC: ${rule}, not '-1'.` },
-    { name: 'infinity', extras: ['inf', ''], message: `QL: ${rule}, not 'inf'.` },
-    { name: 'a tolerance of 100 %', extras: ['40', '', '100'],
-      message: "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'." },
-    { name: 'a tolerance with a unit', extras: ['', '', '5x'],
-      message: "Give PCT or LPCT,CPCT, each from 0 to below 100, not '5x'." },
+    { name: 'infinity', extras: ['', '', 'inf', ''], message: `QL: ${rule}, not 'inf'.` },
+    { name: 'a Cp tolerance of 100 %', extras: ['5', '100', '40', ''],
+      message: `${tolerance('Cp')}, not '100'.` },
+    { name: 'an Lp tolerance with a unit', extras: ['5x', '', '', ''],
+      message: `${tolerance('Lp')}, not '5x'.` },
+    { name: 'an older pair with a blank', extras: ['5, 10', '', '', ''],
+      message: `${tolerance('Lp')}, not '5, 10'.` },
   ];
   for (const row of rows) {
     const got = veltrane.calculate(['1.9', '3.3', '2.2', ...row.extras]);
@@ -214,15 +227,15 @@ test('a QL, QC or tolerance that cannot be read refuses the calculation, never l
     assert.equal(got.message, row.message, row.name);
     assert.equal(got.produced, 0, row.name);
     for (const f of reference.fields) assert.equal(got[f], '', `${row.name}: ${f}`);
-    assert.equal(veltrane.chart(got, '').svg, '', row.name);
-    assert.equal(veltrane.chart(got, '').error, row.message, row.name);
+    assert.equal(veltrane.chart(got, '', '').svg, '', row.name);
+    assert.equal(veltrane.chart(got, '', '').error, row.message, row.name);
     assert.equal(veltrane.exports(got).s1p.error, row.message, row.name);
   }
 });
 
 test('a QL with a decimal comma is read as a field reads it', () => {
-  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '4,5', '']);
-  const point = veltrane.calculate(['1.9', '3.3', '2.2', '4.5', '']);
+  const comma = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4,5', '']);
+  const point = veltrane.calculate(['1.9', '3.3', '2.2', '', '', '4.5', '']);
   const lossless = veltrane.calculate(['1.9', '3.3', '2.2']);
   assert.deepEqual(comma, point);
   assert.notEqual(comma.eff_txt, lossless.eff_txt);
@@ -233,23 +246,31 @@ test('the QL and QC fields take a finite number above 0, or blank for lossless',
                 ['0', 'invalid'], ['-40', 'invalid'], ['1e400', 'invalid'], ['40x', 'invalid'],
                 ['nan', 'invalid'], ['40,5', 'valid'], ['Q40', 'invalid']];
   for (const [text, status] of rows) {
-    const read = veltrane.readFields('', text, text);
+    const read = veltrane.readFields('', '', text, text);
     assert.equal(read.ql, status, JSON.stringify(text));
     assert.equal(read.qc, status, JSON.stringify(text));
     assert.equal(read.qualityNote === '', status !== 'invalid', JSON.stringify(text));
   }
-  assert.equal(veltrane.readFields('', '40x', '').qualityNote,
+  assert.equal(veltrane.readFields('', '', '40x', '').qualityNote,
                "QL: give the quality factor, a finite number above 0, or leave it blank, not '40x'.");
 });
 
 test('a link gives the fields it holds, and says what it holds that is not understood', () => {
   assert.deepEqual(veltrane.linkKeys(), [['freq', 'freq_txt'], ['Lp', 'Lp_txt'], ['Cp', 'Cp_txt'],
-                                         ['tol', 'tolerance'], ['ql', 'ql'], ['qc', 'qc']]);
-  const keys = 'a link gives freq, Lp, Cp, tol, ql and qc.';
+                                         ['tol_lp', 'tol_lp'], ['tol_cp', 'tol_cp'], ['ql', 'ql'],
+                                         ['qc', 'qc']]);
+  const keys = 'a link gives freq, Lp, Cp, tol_lp, tol_cp, ql and qc.';
+  const apart = "is not understood: give each part's tolerance apart, as tol_lp and tol_cp.";
+  const inputs = [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2']];
   const rows = [
-    { name: 'complete', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=5%2C10',
-      texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'], ['tolerance', '5,10']],
-      message: '' },
+    { name: 'complete', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol_lp=0%2C5&tol_cp=10',
+      texts: [...inputs, ['tol_lp', '0,5'], ['tol_cp', '10']], message: '' },
+    { name: 'an older tol of one number sets both', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=5',
+      texts: [...inputs, ['tol_lp', '5'], ['tol_cp', '5']], message: '' },
+    { name: 'an older pair is never read as 5.1 %', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=5%2C10',
+      texts: inputs, message: `The link's 'tol=5%2C10' ${apart}` },
+    { name: 'an older pair unescaped', link: '#freq=1.0&Lp=3.3&Cp=2.2&tol=0,5',
+      texts: inputs, message: `The link's 'tol=0,5' ${apart}` },
     { name: 'no fragment', link: '', texts: [], message: '' },
     { name: 'an input missing', link: '#freq=1.0&Lp=3.3',
       texts: [['freq_txt', '1.0'], ['Lp_txt', '3.3']],
@@ -278,7 +299,7 @@ test('a link gives the fields it holds, and says what it holds that is not under
 test('the Smith chart is the one veltrane-calc draws, lossless on the rim', () => {
   const golden = readFileSync(join(here, '../../docs/smith.svg'), 'utf8');
   assert.equal(chartOf(['1.9', '3.3', '2.2'], '').smith, golden);
-  const lossy = chartOf(['1.9', '3.3', '2.2', '40', '200'], '');
+  const lossy = chartOf(['1.9', '3.3', '2.2', '', '', '40', '200'], '');
   assert.notEqual(lossy.smith, golden);
   assert.match(lossy.smith, /QL 40, QC 200/);
   assert.match(lossy.svg, /QL 40, QC 200/);
@@ -286,7 +307,7 @@ test('the Smith chart is the one veltrane-calc draws, lossless on the rim', () =
 });
 
 test('the files of a lossy calculation carry the losses', () => {
-  const files = exportsOf(['1.9', '3.3', '2.2', '40', '200']);
+  const files = exportsOf(['1.9', '3.3', '2.2', '', '', '40', '200']);
   assert.match(files.s1p.text, /^! Veltrane [^\n]*: lossy parallel LC/);
   assert.match(files.s1p.text, /\n! Losses, constant Q: QL = 40 [^\n]*QC = 200 /);
   assert.match(files.spice.text, /\nL1 p nl 3\.3n\nR1 nl n 9\.848892801e-1\nC1 p nc 2\.2p\nR2 nc n /);

@@ -293,23 +293,27 @@ class PageTest(unittest.TestCase):
         # The tolerance redraws the chart of the last calculation, not of the
         # texts typed since.
         self.type_into("freq_txt", "2.5")
-        self.type_into("tolerance", "5")
+        self.type_into("tol_lp", "0,5")
         chart = self.chart()
         self.assertIn("Fo 1.9 GHz", chart["title"])
         self.assertIn("with the tolerance", chart["desc"])
-        self.assertEqual(b.evaluate("document.getElementById('tolerance').getAttribute('aria-invalid')"),
-                         "false")
-        self.type_into("tolerance", "-5")
+        invalid = "document.getElementById('{}').getAttribute('aria-invalid')"
+        self.assertEqual([b.evaluate(invalid.format(i)) for i in ("tol_lp", "tol_cp")], ["false", "false"])
+        self.type_into("tol_cp", "-5")
         self.assertNotIn("tolerance", self.chart()["desc"])
-        self.assertEqual(b.evaluate("document.getElementById('tolerance').getAttribute('aria-invalid')"),
-                         "true")
-        self.assertIn("from 0 to below 100", b.evaluate(
-            "document.getElementById('tolerance_note').textContent"))
+        self.assertEqual([b.evaluate(invalid.format(i)) for i in ("tol_lp", "tol_cp")], ["false", "true"])
+        self.assertEqual(b.evaluate("document.getElementById('tolerance_note').textContent"),
+                         "Cp tolerance: give a percentage from 0 to below 100, or leave it blank, not '-5'.")
+        if os.environ.get("VELTRANE_TOLERANCE_SCREENSHOT"):
+            shot = b.call("Page.captureScreenshot", format="png", captureBeyondViewport=True)
+            with open(os.environ["VELTRANE_TOLERANCE_SCREENSHOT"], "wb") as f:
+                f.write(base64.b64decode(shot["data"]))
         # Enter there runs nothing either.
         b.press("Enter", key_code=13, text="\r")
         self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
         # A calculation that stops before the network leaves no chart.
-        self.type_into("tolerance", "")
+        self.type_into("tol_lp", "")
+        self.type_into("tol_cp", "")
         self.calculate_row(ROWS["zero_frequency"])
         self.close_notice()
         self.assertIsNone(self.chart())
@@ -331,7 +335,7 @@ class PageTest(unittest.TestCase):
             golden = json.loads(f.readline())
         # From the tolerance field on, by the keyboard alone: the panel's
         # fields follow the ones below the window.
-        self.click("tolerance")
+        self.click("tol_lp")
         for _ in range(10):
             b.press("Tab", key_code=9)
             if self.active() == "design_target":
@@ -407,11 +411,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(lossy[6], "  1.69 pF")
         self.assertEqual(lossy[:4], lossless[:4])  # the harmonics and the lossless resonance
         self.assertTrue(b.evaluate("location.hash").endswith("&ql=5&qc=200"))
-        # Beside the tolerance field, below the window, which keeps its size.
-        tolerance, ql, qc = (self.rect(i) for i in ("tolerance", "ql", "qc"))
-        self.assertEqual([round(ql["top"]), round(qc["top"])], [round(tolerance["top"])] * 2)
-        self.assertLess(tolerance["left"], ql["left"])
+        # Beside the tolerance fields, below the window, which keeps its size.
+        tol_lp, tol_cp, ql, qc = (self.rect(i) for i in ("tol_lp", "tol_cp", "ql", "qc"))
+        self.assertEqual([round(r["top"]) for r in (tol_cp, ql, qc)], [round(tol_lp["top"])] * 3)
+        self.assertLess(tol_lp["left"], tol_cp["left"])
+        self.assertLess(tol_cp["left"], ql["left"])
         self.assertLess(ql["left"], qc["left"])
+        tolerance = tol_lp
         self.assertGreaterEqual(tolerance["top"], b.evaluate("document.getElementById('Form1').clientHeight"))
         # The Smith chart beside the reactance chart where the page is wide
         # enough for both, below it where not; both of the lossy network.

@@ -35,7 +35,7 @@ BOXES = """(() => {
     return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
             height: r.height}; };
   const boxes = {};
-  for (const e of document.querySelectorAll('#Form1 > *, #Form1, #tolerance, #chart svg')) {
+  for (const e of document.querySelectorAll('#Form1 > *, #Form1, #tol_lp, #tol_cp, #ql, #qc, #chart svg')) {
     boxes[e.id || e.localName] = box(e);
   }
   return {boxes, viewport: [innerWidth, innerHeight],
@@ -44,6 +44,7 @@ BOXES = """(() => {
 
 
 def link(freq, lp, cp, tol=None):
+    """A link to the inputs; `tol` as older links gave it, one for both parts."""
     parts = {"freq": freq, "Lp": lp, "Cp": cp}
     if tol is not None:
         parts["tol"] = tol
@@ -166,7 +167,7 @@ class PageTest(unittest.TestCase):
         self.open()
         inputs = ["1900 MHz & more", "3n3", "2,2 µH#x"]
         b.evaluate(f"{json.dumps(INPUTS)}.forEach((id, i) => document.getElementById(id).value ="
-                   f" {json.dumps(inputs)}[i]); document.getElementById('tolerance').value = '5,10';")
+                   f" {json.dumps(inputs)}[i]); document.getElementById('tol_lp').value = '5,10';")
         entries = b.evaluate("history.length")
         self.click_calculate()
         refused = self.notice()
@@ -175,14 +176,15 @@ class PageTest(unittest.TestCase):
         shown = self.texts(FIELDS)
         fragment = b.evaluate("location.hash")
         self.assertEqual(urllib.parse.parse_qs(fragment[1:], keep_blank_values=True),
-                         {"freq": [inputs[0]], "Lp": [inputs[1]], "Cp": [inputs[2]], "tol": ["5,10"]})
+                         {"freq": [inputs[0]], "Lp": [inputs[1]], "Cp": [inputs[2]], "tol_lp": ["5,10"],
+                          "tol_cp": [""]})
         self.assertEqual(b.evaluate("history.length"), entries, "the link adds no history entry")
         b.events.clear()
         b.call("Page.reload")
         b.wait_for_event("Page.loadEventFired")
         self.assertEqual(b.evaluate(READY), "true")
         b.evaluate("new Promise((resolve) => setTimeout(resolve, 0))")
-        self.assertEqual(self.texts(INPUTS + ["tolerance"]), inputs + ["5,10"])
+        self.assertEqual(self.texts(INPUTS + ["tol_lp", "tol_cp"]), inputs + ["5,10", ""])
         self.assertEqual(self.texts(FIELDS), shown)
         self.assertEqual(self.notice(), refused)
         self.close_notice()
@@ -193,7 +195,8 @@ class PageTest(unittest.TestCase):
             with self.subTest(row=name):
                 row = ROWS[name]
                 self.open(link(*row["inputs"], tol="5"))
-                self.assertEqual(self.texts(INPUTS + ["tolerance"]), row["inputs"] + ["5"])
+                # An older link's tol=5 still gives both parts 5 %.
+                self.assertEqual(self.texts(INPUTS + ["tol_lp", "tol_cp"]), row["inputs"] + ["5", "5"])
                 self.assertEqual(self.texts(FIELDS), [t if t is not None else "" for t in row["texts"]])
                 self.assertEqual(self.notice(), [row["failure"] != "none", row.get("message") or ""])
                 if name in ("inductive_at_fo", "units"):  # both parts: a tolerance to draw
@@ -204,12 +207,13 @@ class PageTest(unittest.TestCase):
         b = self.browser
         self.open(link("1.0", "3.3", "2.2"))
         self.assertEqual(self.texts(FIELDS), ROWS["inductive_at_fo"]["texts"])
-        b.evaluate("const t = document.getElementById('tolerance'); t.value = '7';"
+        b.evaluate("const t = document.getElementById('tol_cp'); t.value = '0,5';"
                    " t.dispatchEvent(new Event('input'));")
-        self.assertEqual(b.evaluate("location.hash"), "#freq=1.0&Lp=3.3&Cp=2.2&tol=7")
+        self.assertEqual(b.evaluate("location.hash"), "#freq=1.0&Lp=3.3&Cp=2.2&tol_lp=&tol_cp=0%2C5")
+        self.assertIn("with the tolerance", b.evaluate("document.querySelector('#chart desc').textContent"))
 
     def test_a_fragment_is_read_as_far_as_it_goes_and_the_rest_is_said(self):
-        keys = "a link gives freq, Lp, Cp, tol, ql and qc."
+        keys = "a link gives freq, Lp, Cp, tol_lp, tol_cp, ql and qc."
         inductive = ROWS["inductive_at_fo"]["texts"]
         nothing = [""] * len(FIELDS)
         # name: fragment, the inputs afterwards, the ten texts, what the notice says
@@ -224,6 +228,9 @@ class PageTest(unittest.TestCase):
                              "The link gives freq twice: the first, '1.0', is used."),
             "unknown_key": ("#freq=1.0&Lp=3.3&Cp=2.2&x=1", ["1.0", "3.3", "2.2"], inductive,
                             f"The link's 'x=1' is not understood: {keys}"),
+            "older_tolerance_pair": ("#freq=1.0&Lp=3.3&Cp=2.2&tol=5%2C10", ["1.0", "3.3", "2.2"], inductive,
+                                     "The link's 'tol=5%2C10' is not understood: give each part's"
+                                     " tolerance apart, as tol_lp and tol_cp."),
             "no_equals_sign": ("#freq=1.0&Lp&Cp=2.2", ["1.0", INITIAL_INPUTS[1], "2.2"], inductive,
                                f"The link's 'Lp' is not understood: {keys} The link gives no Lp:"
                                " that field keeps its text."),
@@ -250,7 +257,10 @@ class PageTest(unittest.TestCase):
     def test_a_tolerance_or_factor_that_cannot_be_read_is_refused_and_said(self):
         b = self.browser
         for field_id, text, message in (
-                ("tolerance", "abc", "Give PCT or LPCT,CPCT, each from 0 to below 100, not 'abc'."),
+                ("tol_lp", "abc", "Lp tolerance: give a percentage from 0 to below 100, or leave it"
+                                  " blank, not 'abc'."),
+                ("tol_cp", "5, 10", "Cp tolerance: give a percentage from 0 to below 100, or leave it"
+                                    " blank, not '5, 10'."),
                 ("ql", "40x", "QL: give the quality factor, a finite number above 0, or leave it blank,"
                               " not '40x'.")):
             with self.subTest(field=field_id):

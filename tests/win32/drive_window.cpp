@@ -47,6 +47,11 @@ using win32::to_utf8;
 
 using Clock = std::chrono::steady_clock;
 
+// The details window's fields as it opens: their first texts in the table.
+const std::array<std::string, kExtraFieldCaptions.size()> kFirstExtraStrings =
+    form::details_input_texts([](std::size_t i) { return std::string(form::kDetailsControls[i].caption); });
+const ExtraTexts kFirstExtraTexts = form::extra_texts(kFirstExtraStrings);
+
 win32::test::Checks checks;
 
 std::wstring wide(std::string_view text) { return to_utf16(text); }
@@ -747,9 +752,9 @@ void save_case(const Program& program, HWND details, std::string_view button, co
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   PostMessageW(GetDlgItem(dialog.window, IDOK), BM_CLICK, 0, 0);
   checks.expect(wait_for([&] { return !IsWindow(dialog.window); }), label + ": the dialog closes");
-  const DisplayTexts texts = run_calculate("1.9", "3.3", "2.2");
-  const CalculationDetails expected = calculation_details(texts, "5");
-  const std::string want = export_file(format, *expected.analysis, texts).text;
+  const CalculationDetails expected =
+      calculation_details(calculate({"1.9", "3.3", "2.2"}), kFirstExtraTexts);
+  const std::string want = export_file(format, *expected.analysis, expected.texts).text;
   wait_for([&] { return file_bytes(path).size() == want.size(); }, 5s);
   checks.expect(!want.empty() && file_bytes(path) == want, label + ": the file is the core's");
   DeleteFileW(path.c_str());
@@ -806,7 +811,7 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   // The values follow each Calculate, the tolerance as typed.
   for (const char* freq : {"1.9", "1.0"}) {
     calculate_case(program, wide(freq), L"3.3", L"2.2", std::string("details of ") + freq);
-    const CalculationDetails expected = calculation_details(run_calculate(freq, "3.3", "2.2"), "5");
+    const CalculationDetails expected = calculation_details(calculate({freq, "3.3", "2.2"}), kFirstExtraTexts);
     for (const form::DetailsControl& c : form::kDetailsControls) {
       if (c.kind != form::DetailsKind::output) continue;
       checks.equal(text_of(control(c.name)), wide(form::details_value_text(expected, c)),
@@ -815,11 +820,40 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   }
   checks.equal(text_of(control("value_txt")), L"4.626 nH", "the Fo value with four digits");
   checks.equal(text_of(control("verdict0_txt")), L"Ind holds  (4.23 to 5.07 nH)", "a verdict");
-  SendMessageW(control("tol_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"100"));
+  const auto type_into = [&](std::string_view name, const wchar_t* text) {
+    SendMessageW(control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  };
+  type_into("tolcp_txt", L"100");
   checks.equal(text_of(control("tolread_txt")),
-               L"Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'", "a refused tolerance");
+               L"Cp tolerance: give a percentage from 0 to below 100, or leave it blank, not '100'.",
+               "a refused tolerance");
   checks.equal(text_of(control("verdict0_txt")), L"", "no verdict without a tolerance");
-  SendMessageW(control("tol_txt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"5"));
+  // A decimal comma in each part's field, never a pair.
+  type_into("tollp_txt", L"0,5");
+  type_into("tolcp_txt", L"0,5");
+  checks.equal(text_of(control("tolread_txt")), wide("Lp \xC2\xB1" "0.5 %, Cp \xC2\xB1" "0.5 %"),
+               "0,5 is 0.5 % for each part");
+  type_into("tollp_txt", L"5");
+  type_into("tolcp_txt", L"5");
+  // QL and QC: the details of the lossy network, as the core gives them.
+  type_into("ql_txt", L"5");
+  type_into("qc_txt", L"50");
+  const CalculationDetails lossy = calculation_details(calculate({"1.0", "3.3", "2.2"}), {"5", "5", "5", "50"});
+  for (const form::DetailsControl& c : form::kDetailsControls) {
+    if (c.kind != form::DetailsKind::output) continue;
+    checks.equal(text_of(control(c.name)), wide(form::details_value_text(lossy, c)),
+                 "lossy details: " + std::string(c.name));
+  }
+  checks.expect(text_of(control("value_txt")) != L"4.626 nH", "QL 5 changes the Fo value");
+  type_into("qc_txt", L"40x");
+  checks.equal(text_of(control("note_txt")),
+               L"QC: give the quality factor, a finite number above 0, or leave it blank, not '40x'.",
+               "a refused QC is said");
+  checks.equal(text_of(control("value_txt")), L"", "nothing lossless after a refused QC");
+  checks.expect(!IsWindowEnabled(control("svg_btn")), "nothing to save after a refused QC");
+  type_into("ql_txt", L"");
+  type_into("qc_txt", L"");
+  checks.equal(text_of(control("value_txt")), L"4.626 nH", "blank factors: lossless again");
 
   // The chart as the screen shows it: the curve's colour along it.
   calculate_case(program, L"1.9", L"3.3", L"2.2", "details chart");
@@ -829,7 +863,14 @@ void check_details(const Program& program, UINT dpi, const char* screenshot) {
   const form::DetailsControl& chart = form::kDetailsControls[form::details_index("chart_img")];
   const RECT box{scaled(chart.left, dpi), scaled(chart.top, dpi), scaled(chart.left + chart.width, dpi),
                  scaled(chart.top + chart.height, dpi)};
-  checks.expect(pixels_of(details, box, curve_colour("1.9")) > scaled(chart.width, dpi) / 2,
+  // On a screen lower than the window only the chart's upper rows are seen:
+  // the curve is asked of those.
+  POINT chart_top{0, box.top};
+  ClientToScreen(details, &chart_top);
+  const long chart_rows = box.bottom - box.top;
+  const long seen_rows = std::clamp<long>(work.bottom - chart_top.y, 0, chart_rows);
+  checks.expect(seen_rows > 0 && pixels_of(details, box, curve_colour("1.9")) >
+                                     scaled(chart.width, dpi) / 2 * seen_rows / chart_rows,
                 "the reactance curve is painted");
   checks.expect(pixels_of(details, box, RGB(255, 255, 255)) > 1000, "the chart's face is painted");
   if (screenshot) save_screenshot(details, screenshot);

@@ -61,7 +61,15 @@ class ExtrasTest : public testing::Test {
     return w ? w->text() : QString();
   }
 
-  void set_tolerance(const char* text) { details()->findChild<QLineEdit*>("tol_txt")->setText(text); }
+  void set_field(std::string_view name, const char* text) {
+    auto* w = details()->findChild<QLineEdit*>(qt(name));
+    ASSERT_NE(w, nullptr) << name;
+    w->setText(text);
+  }
+  void set_tolerance(const char* lp, const char* cp) {
+    set_field("tollp_txt", lp);
+    set_field("tolcp_txt", cp);
+  }
 
   Form1 form;
 };
@@ -157,7 +165,7 @@ TEST_F(ExtrasTest, TheDetailsWindowIsOneNonModalWindowOwnedByTheCalculator) {
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), &form);
   EXPECT_EQ(first->windowTitle(), "Veltrane Details");
-  EXPECT_EQ(first->size(), QSize(904, 681));
+  EXPECT_EQ(first->size(), QSize(904, 709));
   EXPECT_EQ(details(), first);
   EXPECT_EQ(form.findChildren<DetailsWindow*>().size(), 1);
 }
@@ -253,20 +261,25 @@ TEST_F(ExtrasTest, TheDetailsFollowEveryCalculate) {
 struct ToleranceRow {
   const char* name;
   const char* freq;
-  const char* tolerance;
+  const char* lp;
+  const char* cp;
   const char* reading;
   std::array<const char*, 3> verdicts;
 };
 
 const ToleranceRow kToleranceRows[] = {
-    {"near_resonance", "1.9", "5", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %",
+    {"near_resonance", "1.9", "5", "5", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %",
      {"may flip (resonance 1.78 to 1.97 GHz)", "Cap holds  (1.53 to 1.80 pF)",
       "Cap holds  (1.84 to 2.08 pF)"}},
-    {"both_parts_given", "1.0", "5 %, 5%", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %",
+    {"percent_signs", "1.0", "5 %", "5%", "Lp \xC2\xB1" "5 %, Cp \xC2\xB1" "5 %",
      {"Ind holds  (4.23 to 5.07 nH)", "Cap holds  (0.07 to 0.48 pF)",
       "Cap holds  (1.19 to 1.50 pF)"}},
-    {"none", "1.0", "", "", {"", "", ""}},
-    {"refused", "1.0", "100", "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'",
+    {"decimal_comma_is_one_number", "1.0", "0,5", "0,5", "Lp \xC2\xB1" "0.5 %, Cp \xC2\xB1" "0.5 %",
+     {"Ind holds  (4.58 to 4.67 nH)", "Cap holds  (0.26 to 0.30 pF)",
+      "Cap holds  (1.33 to 1.36 pF)"}},
+    {"none", "1.0", "", "", "", {"", "", ""}},
+    {"refused", "1.0", "5", "100",
+     "Cp tolerance: give a percentage from 0 to below 100, or leave it blank, not '100'.",
      {"", "", ""}},
 };
 
@@ -275,7 +288,7 @@ class ToleranceRows : public ExtrasTest, public testing::WithParamInterface<Tole
 TEST_P(ToleranceRows, GiveTheVerdictAndRangePerHarmonic) {
   const ToleranceRow& row = GetParam();
   calculate(row.freq, "3.3", "2.2");
-  set_tolerance(row.tolerance);
+  set_tolerance(row.lp, row.cp);
   EXPECT_EQ(field("tolread_txt"), qt(row.reading));
   EXPECT_EQ(field("verdict0_txt"), qt(row.verdicts[0]));
   EXPECT_EQ(field("verdict1_txt"), qt(row.verdicts[1]));
@@ -283,6 +296,50 @@ TEST_P(ToleranceRows, GiveTheVerdictAndRangePerHarmonic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToleranceRows, testing::ValuesIn(kToleranceRows), RowName());
+
+// QL and QC recalculate the details with the losses, as the page does: the
+// texts, the analysis and the charts are those of the lossy network.
+TEST_F(ExtrasTest, QualityFactorsGiveTheLossyDetails) {
+  calculate("1.9", "3.3", "2.2");
+  const QString lossless = field("value_txt");
+  set_field("ql_txt", "5");
+  set_field("qc_txt", "50");
+  const Calculation c = veltrane::calculate({"1.9", "3.3", "2.2"});
+  const QualityFactors q{5.0, 50.0};
+  const Details lossy = details_texts(analyse_network(c.texts.reading.inputs, Tolerance{5, 5}, q));
+  EXPECT_EQ(field("value_txt"), qt(lossy.harmonics[0].effective_value));
+  EXPECT_NE(field("value_txt"), lossless);
+  EXPECT_EQ(field("verdict1_txt"), qt(lossy.harmonics[1].verdict));
+  const DetailsWindow* w = details();
+  ASSERT_TRUE(w->shown().analysis.has_value());
+  EXPECT_EQ(w->shown().analysis->quality.inductor, 5.0);
+  EXPECT_EQ(w->shown().texts.eff_txt, run_calculate(c.inputs(), q).eff_txt);
+  const auto* chart = w->findChild<ChartView*>("chart_img");
+  ASSERT_TRUE(chart->picture().has_value());
+  EXPECT_EQ(chart->picture()->description,
+            layout_chart_in_box(ChartKind::reactance, *w->shown().analysis, w->shown().texts, 560, 320)
+                ->description);
+  EXPECT_TRUE(w->findChild<QPushButton*>("touchstone_btn")->isEnabled());
+  // Blank again: lossless again.
+  set_field("ql_txt", " ");
+  set_field("qc_txt", "");
+  EXPECT_EQ(field("value_txt"), lossless);
+}
+
+TEST_F(ExtrasTest, ARefusedQualityFactorShowsNothingAndSaysWhy) {
+  calculate("1.9", "3.3", "2.2");
+  set_field("qc_txt", "40x");
+  EXPECT_EQ(field("value_txt"), "");
+  EXPECT_EQ(field("res_txt"), "");
+  EXPECT_EQ(field("note_txt"),
+            "QC: give the quality factor, a finite number above 0, or leave it blank, not '40x'.");
+  EXPECT_FALSE(details()->findChild<QPushButton*>("svg_btn")->isEnabled());
+  EXPECT_FALSE(details()->findChild<ChartView*>("chart_img")->picture().has_value());
+  if (const char* path = std::getenv("VELTRANE_DETAILS_REFUSAL_SCREENSHOT")) {
+    set_field("tollp_txt", "5,10x");
+    details()->grab().save(path);
+  }
+}
 
 // The colour of the first item with `role`: its stroke, else its fill.
 QColor ink_of(const ChartPicture& picture, ChartRole role, bool fill) {
@@ -331,7 +388,7 @@ TEST_F(ExtrasTest, TheReactanceChartIsPaintedFromTheCorePicture) {
   EXPECT_GT(pixels_of(smith->grab().toImage(), ink_of(*smith->picture(), ChartRole::curve, false)),
             100);
   if (const char* path = std::getenv("VELTRANE_DETAILS_SCREENSHOT")) {
-    set_tolerance("5");
+    set_tolerance("5", "5");
     details()->grab().save(path);
   }
 }

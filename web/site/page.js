@@ -25,7 +25,7 @@
   }
 
   // Below the window: the reactance chart of the last calculation, with the
-  // tolerance as the field below the window gives it.
+  // tolerance of each part as the fields below the window give it.
   let last = null;       // what the last Calculate gave
   let lastTyped = null;  // the texts it was given, by field id
   const toleranceNote = field('tolerance_note').textContent;
@@ -70,25 +70,24 @@
     }
   }
 
-  // QL and QC are read with the window's texts at each Calculate; as they are
-  // typed, a factor the core does not take is marked with the core's words.
+  // The fields below the window (each part's tolerance, QL and QC) are read
+  // with the window's texts at each Calculate; as they are typed, a text the
+  // core does not take is marked, and said beside its group in the core's words.
   const qualityNote = field('quality_note').textContent;
-  const qualityTexts = () => [field('ql').value, field('qc').value];
-  function markQuality(read) {
-    field('ql').setAttribute('aria-invalid', String(read.ql === 'invalid'));
-    field('qc').setAttribute('aria-invalid', String(read.qc === 'invalid'));
+  const extraTexts = (veltrane) => veltrane.extraNames().map((id) => field(id).value);
+  function checkFields(veltrane) {
+    const read = veltrane.readFields(...extraTexts(veltrane));
+    for (const id of veltrane.extraNames()) {
+      field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
+    }
+    const toleranceRefused = read.tol_lp === 'invalid' || read.tol_cp === 'invalid';
+    field('tolerance_note').textContent = toleranceRefused ? read.toleranceNote : toleranceNote;
     field('quality_note').textContent = read.qualityNote || qualityNote;
-  }
-  function checkQuality(veltrane) {
-    markQuality(veltrane.readFields('', ...qualityTexts()));
   }
 
   function chart(veltrane) {
-    const tolerance = field('tolerance');
-    const drawn = veltrane.chart(last, tolerance.value);
-    const invalid = drawn.tolerance === 'invalid';
-    tolerance.setAttribute('aria-invalid', String(invalid));
-    field('tolerance_note').textContent = invalid ? drawn.toleranceNote : toleranceNote;
+    const drawn = veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
+    checkFields(veltrane);
     offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
     offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
@@ -113,8 +112,9 @@
   }
 
   // The link to what the page shows: the texts of the last calculation and
-  // the tolerance field, in the address's fragment (#freq=…&Lp=…&Cp=…&tol=…), and
-  // QL and QC when they were given (&ql=…&qc=…). The keys are the module's.
+  // the tolerance fields, in the address's fragment
+  // (#freq=…&Lp=…&Cp=…&tol_lp=…&tol_cp=…), and QL and QC when they were given
+  // (&ql=…&qc=…). The keys are the module's.
   const kLinkWhenGiven = new Set(['ql', 'qc']);
 
   function writeLink(veltrane) {
@@ -143,15 +143,15 @@
   // `said` comes before the calculation's own message: what a link did not hold.
   function calculate(veltrane, said = '') {
     const names = veltrane.inputNames();
-    const typed = names.map((name) => field(name).value)
-      .concat(qualityTexts(), [field('tolerance').value]);
-    lastTyped = new Map(names.concat(['ql', 'qc']).map((id, i) => [id, typed[i]]));
+    const typed = names.map((name) => field(name).value).concat(extraTexts(veltrane));
+    // The tolerances go into the link as they stand; the other texts as calculated.
+    lastTyped = new Map(names.concat(veltrane.extraNames()).map((id, i) => [id, typed[i]])
+      .filter(([id]) => !id.startsWith('tol_')));
     last = veltrane.calculate(typed);
     veltrane.displayOrder().forEach((name, i) => {
       show(field(name), i < last.produced ? last[name] : '');
     });
     chart(veltrane);
-    checkQuality(veltrane);
     offerExports(veltrane);
     writeLink(veltrane);
     const failed = last.failure !== 'none';
@@ -218,11 +218,13 @@
   const notLoaded = () => tell('The calculator could not be loaded. Open this page from a ' +
                                'web server (http://, not a file) in a current browser.');
   const whenLoaded = (run, otherwise) => (loaded ? run(loaded) : ready.then(run, otherwise));
-  field('tolerance').addEventListener('input', () => whenLoaded((veltrane) => {
-    chart(veltrane);
-    writeLink(veltrane);
-  }, () => {}));
-  for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkQuality, () => {}));
+  for (const id of ['tol_lp', 'tol_cp']) {
+    field(id).addEventListener('input', () => whenLoaded((veltrane) => {
+      chart(veltrane);
+      writeLink(veltrane);
+    }, () => {}));
+  }
+  for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
   field('calc').addEventListener('click', () => whenLoaded(calculate, notLoaded));
   ready.then(fillSeries, () => {});
   field('design_run').addEventListener('click', () => whenLoaded(design, notLoaded));

@@ -10,27 +10,32 @@
 //                         values, quality }                     the numbers read (null when
 //                                                               not all were) and QL, QC
 //     `texts` is the input fields' texts in that order, optionally followed
-//     by the QL, QC and tolerance fields' texts: valid factors make the texts,
-//     the charts and the files those of the lossy network, blank ones leave
-//     the parts lossless, and any of the three that cannot be read refuses
-//     the calculation with the core's message.
+//     by the fields of extraNames() in their order: valid factors make the
+//     texts, the charts and the files those of the lossy network, blank ones
+//     leave the parts lossless, and any field that cannot be read refuses the
+//     calculation with the core's message.
+//   extraNames() -> ["tol_lp", "tol_cp", "ql", "qc"]            the fields below the window
 //   displayOrder() -> ["fo_txt", "fo2_txt", ...]                the order to write them in
-//   chart(calculated, tolerance) -> { svg,                      the reactance chart of what
+//   chart(calculated, tolLp, tolCp) -> { svg,                   the reactance chart of what
 //                                                               calculate() gave, "" when
 //                                                               the calculation stopped first
 //                                     smith,                    the Smith chart, likewise
-//                                     tolerance,                "none", "valid" or "invalid"
-//                                     toleranceNote }           how it was read, or the rule
+//                                     tol_lp, tol_cp,           "none", "valid" or "invalid"
+//                                     toleranceNote }           how they were read, or the
+//                                                               refusals
 //   exports(calculated) -> { s1p, s2p, spice, csv }             the network as files, each
 //                                                               { text, error }: the file, or
 //                                                               "" and why it cannot be made
-//   readFields(tolerance, ql, qc) -> { tolerance, ql, qc,       "none", "valid", "invalid"
-//                                      toleranceNote,           how each was read, what is
+//   readFields(tolLp, tolCp, ql, qc) -> { tol_lp, tol_cp, ql,   "none", "valid", "invalid"
+//                                      qc, toleranceNote,       how each was read, what is
 //                                      qualityNote, message }   wrong with QL and QC, and all
 //   linkKeys() -> [[key, id], ...]                              the link's keys and the
 //                                                               fields they fill
 //   readLink(fragment) -> { texts: [[id, text], ...], message } a link's texts by field, and
-//                                                               what was not understood
+//                                                               what was not understood (an
+//                                                               older tol=PCT fills both
+//                                                               tolerances; one with a comma
+//                                                               is refused)
 //   seriesNames() -> ["E6", ..., "E192"]                        the standard series
 //   design(target, texts, series, find) -> {                   the parts for a target; `find`
 //                                                               is "lp", "cp" or "both", the
@@ -60,6 +65,7 @@
 #include "veltrane/control_table.h"
 #include "veltrane/export_files.h"
 #include "veltrane/exports.h"
+#include "veltrane/extra_field_table.h"
 #include "veltrane/extra_fields.h"
 #include "veltrane/link.h"
 
@@ -96,32 +102,26 @@ std::string text_at(const val& array, std::size_t index) {
 }
 
 // The input texts from a JavaScript array, in the order of inputNames(),
-// and the QL, QC and tolerance texts after them.
+// and the texts of the fields below the window after them.
 struct TypedInputs {
-  explicit TypedInputs(const val& array)
-      : extras(veltrane::read_extra_fields(text_at(array, kToleranceIndex),
-                                           text_at(array, kInductorIndex),
-                                           text_at(array, kCapacitorIndex))) {
+  explicit TypedInputs(const val& array) {
     for (std::size_t i = 0; i < typed.size(); ++i) {
       typed[i] = text_at(array, i);
       texts[i] = typed[i];
     }
+    for (std::size_t i = 0; i < extra_typed.size(); ++i) {
+      extra_typed[i] = text_at(array, kInputCount + i);
+      extra_texts[i] = extra_typed[i];
+    }
+    extras = veltrane::read_extra_fields(extra_texts);
   }
 
   std::array<std::string, kInputCount> typed;
   veltrane::InputTexts texts;
+  std::array<std::string, veltrane::kExtraFieldCaptions.size()> extra_typed;
+  veltrane::ExtraTexts extra_texts{};
   veltrane::ExtraFieldsReading extras;
-
- private:
-  static constexpr std::size_t kInductorIndex = kInputCount;
-  static constexpr std::size_t kCapacitorIndex = kInductorIndex + 1;
-  static constexpr std::size_t kToleranceIndex = kCapacitorIndex + 1;
 };
-
-// The page's fields beside the window's, with the keys a link gives them.
-constexpr std::string_view kToleranceId = "tolerance";
-constexpr std::string_view kInductorQualityId = "ql";
-constexpr std::string_view kCapacitorQualityId = "qc";
 
 struct LinkField {
   std::string key;
@@ -129,7 +129,8 @@ struct LinkField {
 };
 
 // The link's keys: an input field's is its control name without "_txt"
-// ("freq", "Lp", "Cp"), in the order of kInputFields; then tol, ql and qc.
+// ("freq", "Lp", "Cp"), in the order of kInputFields; then the fields below
+// the window by their ids (tol_lp, tol_cp, ql, qc).
 std::vector<LinkField> link_fields() {
   constexpr std::string_view kFieldEnd = "_txt";
   std::vector<LinkField> fields(kInputCount);
@@ -139,9 +140,9 @@ std::vector<LinkField> link_fields() {
     if (key.ends_with(kFieldEnd)) key.remove_suffix(kFieldEnd.size());
     fields[veltrane::input_index(*c.input)] = {std::string(key), std::string(c.name)};
   }
-  fields.push_back({"tol", std::string(kToleranceId)});
-  fields.push_back({std::string(kInductorQualityId), std::string(kInductorQualityId)});
-  fields.push_back({std::string(kCapacitorQualityId), std::string(kCapacitorQualityId)});
+  for (const veltrane::form::ExtraFieldControl& f : veltrane::form::kExtraFieldControls) {
+    fields.push_back({std::string(f.id), std::string(f.id)});
+  }
   return fields;
 }
 
@@ -149,6 +150,28 @@ val input_names() {
   val out = val::array();
   for (std::size_t i = 0; i < kInputCount; ++i) out.call<void>("push", link_fields()[i].id);
   return out;
+}
+
+val extra_names() {
+  val out = val::array();
+  for (const veltrane::form::ExtraFieldControl& f : veltrane::form::kExtraFieldControls) {
+    out.call<void>("push", std::string(f.id));
+  }
+  return out;
+}
+
+// Each field's state under its id.
+void set_states(val& out, const veltrane::ExtraFieldsReading& extras) {
+  for (const veltrane::form::ExtraFieldControl& f : veltrane::form::kExtraFieldControls) {
+    out.set(std::string(f.id), std::string(veltrane::field_state_name(extras.state(f.field))));
+  }
+}
+
+veltrane::ExtraTexts tolerance_texts(std::string_view lp, std::string_view cp) {
+  veltrane::ExtraTexts texts{};
+  texts[veltrane::extra_index(veltrane::ExtraField::lp_tolerance)] = lp;
+  texts[veltrane::extra_index(veltrane::ExtraField::cp_tolerance)] = cp;
+  return texts;
 }
 
 val optional_number(const std::optional<double>& value) {
@@ -239,8 +262,9 @@ val display_order() {
   return names;
 }
 
-val chart(const val& calculated, const std::string& tolerance_text) {
-  const veltrane::ExtraFieldsReading extras = veltrane::read_extra_fields(tolerance_text, {}, {});
+val chart(const val& calculated, const std::string& lp_tolerance, const std::string& cp_tolerance) {
+  const veltrane::ExtraFieldsReading extras =
+      veltrane::read_extra_fields(tolerance_texts(lp_tolerance, cp_tolerance));
   const Calculated c(calculated);
   std::string svg;
   std::string smith;
@@ -261,19 +285,19 @@ val chart(const val& calculated, const std::string& tolerance_text) {
   out.set("svg", svg);
   out.set("smith", smith);
   out.set("error", error);
-  out.set("tolerance", std::string(veltrane::field_state_name(extras.tolerance_state)));
-  out.set("toleranceNote", veltrane::tolerance_reading_text(tolerance_text));
+  set_states(out, extras);
+  out.set("toleranceNote", veltrane::tolerance_reading_text(lp_tolerance, cp_tolerance));
   return out;
 }
 
-val read_fields(const std::string& tolerance, const std::string& ql, const std::string& qc) {
-  const veltrane::ExtraFieldsReading extras = veltrane::read_extra_fields(tolerance, ql, qc);
+val read_fields(const std::string& lp_tolerance, const std::string& cp_tolerance,
+                const std::string& ql, const std::string& qc) {
+  const veltrane::ExtraFieldsReading extras =
+      veltrane::read_extra_fields({lp_tolerance, cp_tolerance, ql, qc});
   val out = val::object();
-  out.set("tolerance", std::string(veltrane::field_state_name(extras.tolerance_state)));
-  out.set("ql", std::string(veltrane::field_state_name(extras.ql_state)));
-  out.set("qc", std::string(veltrane::field_state_name(extras.qc_state)));
-  out.set("toleranceNote", veltrane::tolerance_reading_text(tolerance));
-  out.set("qualityNote", veltrane::read_extra_fields({}, ql, qc).message);
+  set_states(out, extras);
+  out.set("toleranceNote", veltrane::tolerance_reading_text(lp_tolerance, cp_tolerance));
+  out.set("qualityNote", extras.quality_message);
   out.set("message", extras.message);
   return out;
 }
@@ -293,6 +317,7 @@ val read_link(const std::string& fragment) {
   const std::vector<LinkField> fields = link_fields();
   std::vector<veltrane::LinkKey> keys;
   for (std::size_t i = 0; i < fields.size(); ++i) keys.push_back({fields[i].key, i < kInputCount});
+  keys.push_back({veltrane::form::kOlderToleranceKey, false, veltrane::form::kOlderToleranceFills});
   const veltrane::LinkReading link = veltrane::read_link(fragment, keys);
   val texts = val::array();
   for (const auto& [key, text] : link.texts) {
@@ -406,6 +431,7 @@ val exports(const val& calculated) {
 EMSCRIPTEN_BINDINGS(veltrane) {
   emscripten::function("inputNames", &input_names);
   emscripten::function("calculate", &calculate);
+  emscripten::function("extraNames", &extra_names);
   emscripten::function("displayOrder", &display_order);
   emscripten::function("chart", &chart);
   emscripten::function("seriesNames", &series_names);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "veltrane/control_table.h"
+#include "veltrane/extra_field_table.h"
 #include "veltrane/texts.h"
 
 namespace {
@@ -104,6 +105,25 @@ std::vector<const Control*> document_order() {
     return a->tab_order < b->tab_order;
   });
   return order;
+}
+
+// The tolerance fields or the quality factors below the window: each with its caption as its <label>, its full name for a screen reader,
+// and the note beside the group.
+std::string extra_fields_markup(bool tolerances, std::string_view note_id) {
+  std::string out;
+  for (const ExtraFieldControl& f : kExtraFieldControls) {
+    const bool tolerance = f.field == veltrane::ExtraField::lp_tolerance ||
+                           f.field == veltrane::ExtraField::cp_tolerance;
+    if (tolerance != tolerances) continue;
+    const std::string id = html_escaped(f.id);
+    // A caption and its field stay on one line.
+    out += "      <span class=\"extra_pair\"><label for=\"" + id + "\">" + html_escaped(f.label) +
+           "</label>\n";
+    out += "      <input id=\"" + id + "\" class=\"extra\" type=\"text\" inputmode=\"decimal\" aria-label=\"" +
+           html_escaped(f.accessible) + "\" aria-describedby=\"" + std::string(note_id) +
+           "\" autocomplete=\"off\" spellcheck=\"false\"></span>\n";
+  }
+  return out;
 }
 
 std::string controls_markup() {
@@ -204,6 +224,11 @@ int main(int argc, char** argv) {
   replace_all(page, "@CAPTION@", html_escaped(kCaption));
   replace_all(page, "@ICON@", html_escaped(kIconFile));
   replace_all(page, "    @CONTROLS@\n", controls_markup());
+  replace_all(page, "@TOLERANCE_CAPTION@", html_escaped(kToleranceGroupCaption));
+  replace_all(page, "@TOLERANCE_NOTE@", html_escaped(kToleranceBlankNote));
+  replace_all(page, "@QUALITY_NOTE@", html_escaped(kQualityBlankNote));
+  replace_all(page, "      @TOLERANCE_FIELDS@\n", extra_fields_markup(true, "tolerance_note"));
+  replace_all(page, "      @QUALITY_FIELDS@\n", extra_fields_markup(false, "quality_note"));
   const bool ok = write_file(argv[2], page) && write_file(argv[3], layout_css()) &&
                   write_file(argv[4], controls_json());
   return ok ? 0 : 1;

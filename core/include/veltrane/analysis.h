@@ -21,12 +21,6 @@ struct Tolerance {
 // True when both percentages are finite, at least 0 and below 100.
 bool is_valid_tolerance(const Tolerance& tolerance) noexcept;
 
-// Reads a tolerance as typed: "PCT" for both parts or "LPCT,CPCT", each a
-// number with optional blanks around it and an optional '%' after it ("5",
-// "5 %, 10%"). Empty when the text is not of that form or a percentage is
-// not valid.
-std::optional<Tolerance> read_tolerance(std::string_view text) noexcept;
-
 // Reads one part's tolerance percentage as a field reads a number, with
 // optional blanks and an optional '%' after it: "5", "5 %", "0,5" (0.5, a
 // decimal comma), "5,10" (5.1). Empty when the text holds no number, anything

@@ -34,29 +34,58 @@ enum class CalculateFailure {
 };
 
 // One input field of the Calculate command. The fields are read in the order
-// of kInputFields; each takes the units of its quantity (units_of).
+// of kInputFields; each takes the units of its quantity (units_of). A command
+// line takes one text per field, named by the caption's first word in capitals
+// ("FREQ").
 struct InputField {
   Quantity quantity;         // what the field holds, and so its units
   std::string_view caption;  // how messages name the field
   double NetworkInputs::*member;
   std::string_view what;      // the quantity with its article, as messages ask for it
   std::string_view examples;  // texts the field takes
+  std::string_view data_name;  // its number in data (JSON), with the unit: "freq_ghz"
+  std::string_view help;       // what a command line's help says of its text
 };
 
-// The input fields, indexed by their Quantity.
-inline constexpr std::array<InputField, 3> kInputFields{{
+// The input fields, one per quantity at the most.
+inline constexpr auto kInputFields = std::to_array<InputField>({
     {Quantity::frequency, "Freq (GHz)", &NetworkInputs::freq, "a frequency",
-     "1.9, 1.9GHz or 1900MHz"},
+     "1.9, 1.9GHz or 1900MHz", "freq_ghz", "the fundamental frequency in GHz, or 1900MHz"},
     {Quantity::inductance, "Lp (nH)", &NetworkInputs::Lp, "an inductance",
-     "3.3, 3.3nH or 3n3"},
+     "3.3, 3.3nH or 3n3", "lp_nh", "the inductance in nH, or 3300pH, 3n3"},
     {Quantity::capacitance, "Cp (pF)", &NetworkInputs::Cp, "a capacitance",
-     "2.2, 2.2pF or 2p2"},
-}};
+     "2.2, 2.2pF or 2p2", "cp_pf", "the capacitance in pF, or 2200fF, 2p2"},
+});
 
-// The index in kInputFields of the field holding `quantity`.
-constexpr std::size_t input_index(Quantity quantity) noexcept {
-  return static_cast<std::size_t>(quantity);
+// Every column of every row is given: a row that leaves out the last ones
+// would still compile, with empty texts.
+constexpr bool input_fields_complete() noexcept {
+  for (const InputField& f : kInputFields) {
+    if (f.caption.empty() || f.caption.find(' ') == std::string_view::npos || !f.member ||
+        f.what.empty() || f.examples.empty() || f.data_name.empty() || f.help.empty()) {
+      return false;
+    }
+  }
+  return true;
 }
+static_assert(input_fields_complete(), "each input field has every column");
+
+// The index in kInputFields of the field holding `quantity`;
+// kInputFields.size() when no field holds it.
+constexpr std::size_t input_index(Quantity quantity) noexcept {
+  std::size_t index = 0;
+  while (index < kInputFields.size() && kInputFields[index].quantity != quantity) ++index;
+  return index;
+}
+
+// Each field's quantity names that field alone.
+constexpr bool one_field_per_quantity() noexcept {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (input_index(kInputFields[i].quantity) != i) return false;
+  }
+  return true;
+}
+static_assert(one_field_per_quantity(), "input_index finds each field by its quantity");
 
 // The texts of the input fields as typed, indexed as kInputFields.
 using InputTexts = std::array<std::string_view, kInputFields.size()>;

@@ -12,6 +12,7 @@
 
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/extra_fields.h"
 
 namespace veltrane {
 
@@ -69,51 +70,36 @@ struct Details {
 // an SI prefix. Never inf or NaN: a value not computed gives an empty text.
 Details details_texts(const NetworkAnalysis& analysis);
 
-// What a tolerance must look like, as a refusal says it.
-inline constexpr std::string_view kToleranceRule =
-    "give PCT or LPCT,CPCT, each from 0 to below 100";
-
 // What one part's tolerance percentage must look like, as a refusal says it.
 inline constexpr std::string_view kTolerancePercentRule = "give a percentage from 0 to below 100";
 
 // A tolerance as read, for a line that states it: "Lp ±0.5 %, Cp ±0.5 %".
 std::string tolerance_as_read(const Tolerance& tolerance);
 
-// How a tolerance as typed was read, for a field that shows it: "Lp ±5 %,
-// Cp ±10 %"; empty for a text of blanks only (no tolerance); for any other
-// text that read_tolerance refuses, the rule with the text quoted:
-// "Give PCT or LPCT,CPCT, each from 0 to below 100, not '100'".
-std::string tolerance_reading_text(std::string_view typed);
+// How the Lp and Cp tolerance fields were read, for a field that shows it:
+// "Lp ±5 %, Cp ±0 %" (a blank field is an exact part); empty when both are
+// blank (no tolerance); when a field is refused, its refusal as
+// extra_field_refusal says it, one sentence per field:
+// "Lp tolerance: give a percentage from 0 to below 100, or leave it blank, not '100'."
+std::string tolerance_reading_text(std::string_view lp_tolerance, std::string_view cp_tolerance);
 
 // Everything a details window shows for one calculation: the analysis of the
-// numbers read (with the tolerance, when one was read), its texts, how the
-// tolerance was read, and a note after a refusal (the calculation's message).
-// Nothing is analysed from inputs that were not all read.
+// numbers read (with the tolerance, when one was read, and the losses), the
+// texts it is of (those of the lossy network with losses), its details, how
+// the tolerance was read, and a note after a refusal (the calculation's
+// message, or why QL or QC was refused). Nothing is analysed from inputs that
+// were not all read, nor with a QL or QC that was refused.
 struct CalculationDetails {
   std::optional<NetworkAnalysis> analysis;
+  DisplayTexts texts;
   Details details;
   std::string tolerance_reading;
   std::string note;
 };
 
-// The details of the calculation that gave `texts`, with the tolerance as
-// typed (read as read_tolerance does; blanks only: none) and the quality
-// factors QL and QC as typed (read_quality_factor; blanks only: lossless).
-// With factors the analysis, the details and their lossy lines are those of
-// the lossy network. A QL or QC that cannot be read is never taken as
-// lossless: nothing is analysed, and `note` is its refusal (quality_refusal).
-CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance,
-                                       std::string_view ql = {}, std::string_view qc = {});
-
-// The details of a window's last calculation, as above, with the texts its
-// charts and files are labelled with: with factors those of
-// run_calculate(calculation.inputs(), quality), the lossy network's, else
-// the calculation's own.
-struct LabelledDetails {
-  CalculationDetails shown;
-  DisplayTexts texts;
-};
-LabelledDetails calculation_details(const Calculation& calculation, std::string_view tolerance,
-                                    std::string_view ql, std::string_view qc);
+// The details of `calculation` with the fields beside it as typed
+// (read_extra_fields): with valid QL or QC the calculation is run again
+// with the losses, as run_calculate(texts, quality) runs it.
+CalculationDetails calculation_details(const Calculation& calculation, const ExtraTexts& extras);
 
 }  // namespace veltrane

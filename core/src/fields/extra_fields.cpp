@@ -7,9 +7,6 @@
 namespace veltrane {
 namespace {
 
-constexpr std::string_view kQualityCaption = "QL";
-constexpr std::string_view kCapacitorQualityCaption = "QC";
-
 // Adds `sentence` to `message`, one blank between sentences, ending in a full stop.
 void add_sentence(std::string& message, std::string sentence) {
   if (sentence.empty()) return;
@@ -18,10 +15,13 @@ void add_sentence(std::string& message, std::string sentence) {
   if (message.back() != '.') message += '.';
 }
 
-FieldState quality_state(std::string_view typed, std::optional<double>& factor) {
-  if (is_blank_field(typed)) return FieldState::blank;
-  factor = read_quality_factor(typed);
-  return factor ? FieldState::valid : FieldState::invalid;
+bool is_tolerance(ExtraField field) {
+  return field == ExtraField::lp_tolerance || field == ExtraField::cp_tolerance;
+}
+
+// The number a field holds, as its reader reads it.
+std::optional<double> read_field(ExtraField field, std::string_view typed) {
+  return is_tolerance(field) ? read_tolerance_percent(typed) : read_quality_factor(typed);
 }
 
 }  // namespace
@@ -39,29 +39,38 @@ bool is_blank_field(std::string_view text) noexcept {
   return reading::trim_spaces_and_tabs(text).empty();
 }
 
-std::string quality_refusal(std::string_view caption, std::string_view typed) {
-  if (is_blank_field(typed) || read_quality_factor(typed)) return {};
-  std::string s(caption);
+std::string extra_field_refusal(ExtraField field, std::string_view typed) {
+  if (is_blank_field(typed) || read_field(field, typed)) return {};
+  std::string s(kExtraFieldCaptions[extra_index(field)]);
   s += ": ";
-  s += kQualityFactorRule;
+  s += is_tolerance(field) ? kTolerancePercentRule : kQualityFactorRule;
   s += ", or leave it blank, not '";
   s += typed;
   s += '\'';
   return s;
 }
 
-ExtraFieldsReading read_extra_fields(std::string_view tolerance, std::string_view ql,
-                                     std::string_view qc) {
+ExtraFieldsReading read_extra_fields(const ExtraTexts& texts) {
   ExtraFieldsReading out;
-  if (!is_blank_field(tolerance)) {
-    out.tolerance = read_tolerance(tolerance);
-    out.tolerance_state = out.tolerance ? FieldState::valid : FieldState::invalid;
-    if (!out.tolerance) add_sentence(out.message, tolerance_reading_text(tolerance));
+  std::array<std::optional<double>, kExtraFieldCaptions.size()> numbers;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto field = static_cast<ExtraField>(i);
+    if (is_blank_field(texts[i])) continue;
+    numbers[i] = read_field(field, texts[i]);
+    out.states[i] = numbers[i] ? FieldState::valid : FieldState::invalid;
+    const std::string refusal = extra_field_refusal(field, texts[i]);
+    add_sentence(out.message, refusal);
+    add_sentence(is_tolerance(field) ? out.tolerance_message : out.quality_message, refusal);
   }
-  out.ql_state = quality_state(ql, out.quality.inductor);
-  out.qc_state = quality_state(qc, out.quality.capacitor);
-  add_sentence(out.message, quality_refusal(kQualityCaption, ql));
-  add_sentence(out.message, quality_refusal(kCapacitorQualityCaption, qc));
+  const FieldState lp = out.state(ExtraField::lp_tolerance);
+  const FieldState cp = out.state(ExtraField::cp_tolerance);
+  if (lp != FieldState::invalid && cp != FieldState::invalid &&
+      (lp == FieldState::valid || cp == FieldState::valid)) {
+    out.tolerance = Tolerance{numbers[extra_index(ExtraField::lp_tolerance)].value_or(0.0),
+                              numbers[extra_index(ExtraField::cp_tolerance)].value_or(0.0)};
+  }
+  out.quality.inductor = numbers[extra_index(ExtraField::ql)];
+  out.quality.capacitor = numbers[extra_index(ExtraField::qc)];
   return out;
 }
 

@@ -35,14 +35,30 @@ std::optional<std::string> percent_decoded(std::string_view text) {
   return out;
 }
 
-// "freq, Lp, Cp, tol, ql and qc"
-std::string key_list(std::span<const LinkKey> keys) {
+// "a, b and c"
+template <typename Keys, typename KeyOf>
+std::string and_list(const Keys& keys, KeyOf key_of) {
   std::string s;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) s += i + 1 == keys.size() ? " and " : ", ";
-    s += keys[i].key;
+    s += key_of(keys[i]);
   }
   return s;
+}
+
+// "freq, Lp, Cp, tol_lp, tol_cp, ql and qc": the keys of today's links.
+std::string key_list(std::span<const LinkKey> keys) {
+  std::vector<std::string_view> current;
+  for (const LinkKey& k : keys) {
+    if (k.fills.empty()) current.push_back(k.key);
+  }
+  return and_list(current, [](std::string_view key) { return key; });
+}
+
+std::size_t index_of(std::span<const LinkKey> keys, std::string_view key) {
+  return static_cast<std::size_t>(
+      std::find_if(keys.begin(), keys.end(), [&](const LinkKey& k) { return k.key == key; }) -
+      keys.begin());
 }
 
 void add_sentence(std::string& message, const std::string& sentence) {
@@ -57,6 +73,7 @@ LinkReading read_link(std::string_view fragment, std::span<const LinkKey> keys) 
   if (!fragment.empty() && fragment.front() == '#') fragment.remove_prefix(1);
   if (fragment.empty()) return out;
   std::vector<std::optional<std::string>> found(keys.size());
+  std::vector<std::size_t> filling;  // the older keys given and taken, in order
   std::size_t start = 0;
   while (start <= fragment.size()) {
     const std::size_t end = std::min(fragment.find('&', start), fragment.size());
@@ -79,8 +96,31 @@ LinkReading read_link(std::string_view fragment, std::span<const LinkKey> keys) 
     }
     const std::string_view raw = part.substr(equals + 1);
     text = percent_decoded(raw).value_or(std::string(raw));
+    if (!known->fills.empty() && text->find(',') != std::string::npos) {
+      add_sentence(out.message, "The link's '" + std::string(part) +
+                                    "' is not understood: give each part's tolerance apart, as " +
+                                    and_list(known->fills, [](std::string_view k) { return k; }) +
+                                    ".");
+      continue;
+    }
+    if (!known->fills.empty()) filling.push_back(static_cast<std::size_t>(known - keys.begin()));
+  }
+  // An older key fills what the link does not give itself.
+  for (const std::size_t older : filling) {
+    for (const std::string_view filled : keys[older].fills) {
+      const std::size_t i = index_of(keys, filled);
+      if (i == keys.size()) continue;
+      if (found[i]) {
+        add_sentence(out.message, "The link gives " + std::string(keys[older].key) + " and " +
+                                      std::string(filled) + ": " + std::string(filled) + ", '" +
+                                      *found[i] + "', is used.");
+      } else {
+        found[i] = found[older];
+      }
+    }
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i].fills.empty()) continue;
     if (found[i]) {
       out.texts.emplace_back(keys[i].key, *found[i]);
     } else if (keys[i].required) {

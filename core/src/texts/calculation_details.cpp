@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::string_view kPlusMinus = "\xC2\xB1";
 
-bool is_blank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::string tolerance_as_read(const Tolerance& tolerance) {
@@ -27,45 +23,33 @@ std::string tolerance_as_read(const Tolerance& tolerance) {
   return s;
 }
 
-std::string tolerance_reading_text(std::string_view typed) {
-  if (is_blank(typed)) return {};
-  const std::optional<Tolerance> tolerance = read_tolerance(typed);
-  if (!tolerance) {
-    std::string s(kToleranceRule);
-    s.front() = 'G';
-    s += ", not '";
-    s += typed;
-    s += '\'';
-    return s;
-  }
-  return tolerance_as_read(*tolerance);
+std::string tolerance_reading_text(std::string_view lp_tolerance, std::string_view cp_tolerance) {
+  ExtraTexts texts{};
+  texts[extra_index(ExtraField::lp_tolerance)] = lp_tolerance;
+  texts[extra_index(ExtraField::cp_tolerance)] = cp_tolerance;
+  const ExtraFieldsReading read = read_extra_fields(texts);
+  if (!read.tolerance_message.empty()) return read.tolerance_message;
+  return read.tolerance ? tolerance_as_read(*read.tolerance) : std::string();
 }
 
-CalculationDetails calculation_details(const DisplayTexts& texts, std::string_view tolerance,
-                                       std::string_view ql, std::string_view qc) {
+CalculationDetails calculation_details(const Calculation& calculation, const ExtraTexts& extras) {
   CalculationDetails out;
-  out.tolerance_reading = tolerance_reading_text(tolerance);
-  out.note = texts.message;
-  // A frequency field without a number reads as 0, which is no frequency.
-  if (!texts.reading.ok() || texts.reading.frequency_missing) return out;
-  const ExtraFieldsReading extras = read_extra_fields({}, ql, qc);
-  if (!extras.ok()) {
-    out.note = extras.message;
+  const ExtraFieldsReading read = read_extra_fields(extras);
+  out.tolerance_reading = tolerance_reading_text(extras[extra_index(ExtraField::lp_tolerance)],
+                                                 extras[extra_index(ExtraField::cp_tolerance)]);
+  if (!read.quality_message.empty()) {
+    out.texts.failure = CalculateFailure::not_understood;
+    out.texts.message = read.quality_message;
+    out.note = read.quality_message;
     return out;
   }
-  out.analysis = analyse_network(texts.reading.inputs,
-                                 is_blank(tolerance) ? std::nullopt : read_tolerance(tolerance),
-                                 extras.quality);
+  out.texts = read.quality.lossless() ? calculation.texts
+                                      : run_calculate(calculation.inputs(), read.quality);
+  out.note = out.texts.message;
+  // A frequency field without a number reads as 0, which is no frequency.
+  if (!out.texts.reading.ok() || out.texts.reading.frequency_missing) return out;
+  out.analysis = analyse_network(out.texts.reading.inputs, read.tolerance, read.quality);
   out.details = details_texts(*out.analysis);
-  return out;
-}
-
-LabelledDetails calculation_details(const Calculation& calculation, std::string_view tolerance,
-                                    std::string_view ql, std::string_view qc) {
-  LabelledDetails out{calculation_details(calculation.texts, tolerance, ql, qc), calculation.texts};
-  if (out.shown.analysis && !out.shown.analysis->quality.lossless()) {
-    out.texts = run_calculate(calculation.inputs(), out.shown.analysis->quality);
-  }
   return out;
 }
 

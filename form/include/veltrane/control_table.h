@@ -43,7 +43,7 @@ struct Control {
 
 using K = ControlKind;
 
-inline constexpr std::array<Control, 25> kControls{{
+inline constexpr auto kControls = std::to_array<Control>({
     {"Lp_txt", K::text_field, 1680, 1200, 735, 405, "3.3", Align::centre, 0, kInputFields[1].caption, Quantity::inductance},
     {"Label1_0", K::label, 4200, 240, 975, 255, kHarmonicCaptions[0], Align::centre, 1, {}, {}},
     {"Label2", K::label, 240, 1200, 1095, 375, kInputFields[1].caption, Align::right, 2, {}, {}},
@@ -72,17 +72,25 @@ inline constexpr std::array<Control, 25> kControls{{
     {"Label5", K::label, 3000, 1080, 1095, 615, kEffectiveValueCaption, Align::right, 22, {}, {}},
     {"Label6", K::label, 3000, 1920, 1095, 375, kTypeCaption, Align::right, 23, {}, {}},
     {"Image1", K::picture, 2520, 2280, 1980, 945, "circuit.gif", Align::none, -1, {}, {}},
-}};
+});
 
-// The number of controls that are input fields.
-constexpr std::size_t input_control_count() {
-  std::size_t count = 0;
+// Each of the core's input fields has exactly one text field in the table,
+// and every input control is one of those fields.
+constexpr bool one_control_per_input_field() {
+  std::array<int, kInputFields.size()> controls{};
   for (const Control& c : kControls) {
-    if (c.input) ++count;
+    if (!c.input) continue;
+    if (c.kind != ControlKind::text_field) return false;
+    const std::size_t field = input_index(*c.input);
+    if (field == kInputFields.size()) return false;
+    ++controls[field];
   }
-  return count;
+  for (const int count : controls) {
+    if (count != 1) return false;
+  }
+  return true;
 }
-static_assert(input_control_count() == kInputFields.size(),
+static_assert(one_control_per_input_field(),
               "each of the core's input fields has one field in the table");
 
 // Twips to device-independent pixels (every value in the table is a multiple of 15).

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "veltrane/control_table.h"
 #include "veltrane/details.h"
 #include "veltrane/export_files.h"
+#include "veltrane/extra_field_table.h"
 #include "veltrane/texts.h"
 
 namespace veltrane::form {
@@ -31,12 +33,12 @@ inline constexpr std::array<MenuEntry, 3> kMenuEntries{{
 // twips like the calculator window. Controls are listed in tab order.
 inline constexpr std::string_view kDetailsCaption = "Veltrane Details";
 inline constexpr int kDetailsWidthTwips = 13560;   // 904 px
-inline constexpr int kDetailsHeightTwips = 10215;  // 681 px
+inline constexpr int kDetailsHeightTwips = 10635;  // 709 px
 
 enum class DetailsKind {
   label,         // a caption
   output,        // a read-only field the window fills after each calculation
-  input,         // the tolerance field
+  input,         // a field beside the calculator's: a tolerance, QL or QC
   chart,         // a picture the window paints
   save_button,   // saves one file through the platform's file dialog
 };
@@ -71,6 +73,7 @@ struct DetailsControl {
   int harmonic = -1;  // 0, 1, 2 for a per-harmonic value
   DetailsChart chart = DetailsChart::none;
   DetailsExport save = DetailsExport::none;
+  ExtraField field = ExtraField::lp_tolerance;  // what an input field holds
 };
 
 // A file a save button writes: the dialog's filter and the name it offers
@@ -100,10 +103,15 @@ inline constexpr int kColumnWidth = 3540;
 inline constexpr int kWideWidth = 10860;  // a field across the three columns
 inline constexpr int kRowHeight = 345;     // 23 px
 inline constexpr int kLabelDrop = 45;      // a caption sits 3 px below its field's top
-inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230};
-inline constexpr int kChartTop = 4740, kChartHeight = 4800;
+inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230, 4650};
+inline constexpr int kChartTop = 5160, kChartHeight = 4800;
 inline constexpr int kReactanceWidth = 8400, kSmithLeft = 8640, kSmithWidth = 4800;
-inline constexpr int kButtonTop = 9720, kButtonWidth = 2250, kButtonHeight = 375;
+inline constexpr int kButtonTop = 10140, kButtonWidth = 2250, kButtonHeight = 375;
+// A row of two short fields, each after its caption, then a wide one: the
+// tolerances and the quality factors.
+inline constexpr int kPairLabelLeft[2] = {2490, 4560}, kPairLabelWidth = 420;
+inline constexpr int kPairFieldLeft[2] = {2970, 5040}, kPairFieldWidth = 1500;
+inline constexpr int kPairRestLeft = 6660, kPairRestWidth = 6690;
 inline constexpr int kButtonLeft[4] = {120, 2490, 4860, 7230};
 }  // namespace details_layout
 
@@ -181,6 +189,21 @@ constexpr std::array<DetailsControl, 1> details_save(std::string_view name, std:
             what}}};
 }
 
+// A field beside the calculator's, after its caption, in place `column` of
+// row `row`, with its first text.
+constexpr std::array<DetailsControl, 2> details_input(std::string_view label_name, std::size_t row,
+                                                      std::size_t column, ExtraField which,
+                                                      std::string_view initial) {
+  const ExtraFieldControl& c = extra_control(which);
+  return {{
+      {label_name, DK::label, dl::kPairLabelLeft[column], dl::kRowTop[row] + dl::kLabelDrop,
+       dl::kPairLabelWidth, dl::kRowHeight, c.label, Align::right, {}},
+      {c.window_name, DK::input, dl::kPairFieldLeft[column], dl::kRowTop[row], dl::kPairFieldWidth,
+       dl::kRowHeight, initial, Align::centre, c.accessible, DV::none, -1, DetailsChart::none,
+       DetailsExport::none, which},
+  }};
+}
+
 // The controls of the parts, in order, as one array.
 template <std::size_t... Sizes>
 constexpr std::array<DetailsControl, (Sizes + ...)> joined_controls(
@@ -216,12 +239,18 @@ inline constexpr auto kDetailsControls = joined_controls(
     one({"note_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[5], 2 * dl::kColumnWidth + 120,
          dl::kRowHeight, {}, Align::none, "Calculation", DV::note}),
     one({"tol_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[6] + dl::kLabelDrop, dl::kCaptionWidth,
-         dl::kRowHeight, "Tolerance (%)", Align::right, {}}),
-    one({"tol_txt", DK::input, dl::kColumnLeft[0], dl::kRowTop[6], dl::kColumnWidth, dl::kRowHeight,
-         "5", Align::centre, "Tolerance (%)"}),
-    one({"tolread_txt", DK::output, dl::kColumnLeft[1], dl::kRowTop[6], 2 * dl::kColumnWidth + 120,
+         dl::kRowHeight, kToleranceGroupCaption, Align::right, {}}),
+    details_input("tollp_lbl", 6, 0, ExtraField::lp_tolerance, "5"),
+    details_input("tolcp_lbl", 6, 1, ExtraField::cp_tolerance, "5"),
+    one({"tolread_txt", DK::output, dl::kPairRestLeft, dl::kRowTop[6], dl::kPairRestWidth,
          dl::kRowHeight, {}, Align::none, "Tolerance as read", DV::tolerance_reading}),
-    details_verdict<0>(7), details_verdict<1>(8), details_verdict<2>(9),
+    one({"q_lbl", DK::label, dl::kCaptionLeft, dl::kRowTop[7] + dl::kLabelDrop, dl::kCaptionWidth,
+         dl::kRowHeight, kQualityGroupCaption, Align::right, {}}),
+    details_input("ql_lbl", 7, 0, ExtraField::ql, ""),
+    details_input("qc_lbl", 7, 1, ExtraField::qc, ""),
+    one({"qnote_lbl", DK::label, dl::kPairRestLeft, dl::kRowTop[7] + dl::kLabelDrop, dl::kPairRestWidth,
+         dl::kRowHeight, kQualityBlankNote, Align::centre, {}}),
+    details_verdict<0>(8), details_verdict<1>(9), details_verdict<2>(10),
     one({"chart_img", DK::chart, dl::kCaptionLeft, dl::kChartTop, dl::kReactanceWidth,
          dl::kChartHeight, {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance}),
     one({"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight,
@@ -249,6 +278,26 @@ inline std::string_view details_value_text(const CalculationDetails& view, const
     case DV::none: break;
   }
   return {};
+}
+
+// The texts of the details window's input fields, by the field each holds;
+// `text_of(i)` gives the text of control i.
+template <typename TextOf>
+std::array<std::string, kExtraFieldCaptions.size()> details_input_texts(TextOf text_of) {
+  std::array<std::string, kExtraFieldCaptions.size()> texts;
+  for (std::size_t i = 0; i < std::size(kDetailsControls); ++i) {
+    if (kDetailsControls[i].kind == DetailsKind::input) {
+      texts[extra_index(kDetailsControls[i].field)] = text_of(i);
+    }
+  }
+  return texts;
+}
+
+// Views of such texts, as calculation_details takes them.
+inline ExtraTexts extra_texts(const std::array<std::string, kExtraFieldCaptions.size()>& texts) {
+  ExtraTexts views;
+  for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
+  return views;
 }
 
 // The index of the details control named `name`, or the table's size.

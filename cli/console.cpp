@@ -63,6 +63,10 @@ std::FILE* open_for_writing(const std::string& utf8_name) {
   return _wfopen(to_wide(utf8_name).c_str(), L"wb");
 }
 
+std::FILE* open_for_reading(const std::string& utf8_name) {
+  return _wfopen(to_wide(utf8_name).c_str(), L"rb");
+}
+
 #else
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) { return {argv, argv + argc}; }
@@ -71,6 +75,8 @@ Utf8Console::Utf8Console() = default;
 Utf8Console::~Utf8Console() = default;
 
 std::FILE* open_for_writing(const std::string& utf8_name) { return std::fopen(utf8_name.c_str(), "wb"); }
+
+std::FILE* open_for_reading(const std::string& utf8_name) { return std::fopen(utf8_name.c_str(), "rb"); }
 
 #endif
 

@@ -36,4 +36,8 @@ class Utf8Console {
 // does; null when it cannot be opened.
 std::FILE* open_for_writing(const std::string& utf8_name);
 
+// Opens the file of that UTF-8 name for reading, as std::fopen(name, "rb")
+// does; null when it cannot be opened.
+std::FILE* open_for_reading(const std::string& utf8_name);
+
 }  // namespace veltrane::cli

@@ -18,12 +18,14 @@
 #include "fields.h"
 #include "lines.h"
 #include "options.h"
+#include "parts_report.h"
 #include "report.h"
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
 #include "veltrane/design.h"
 #include "veltrane/exports.h"
+#include "veltrane/parts.h"
 #include "veltrane/sweep.h"
 
 namespace {
@@ -67,24 +69,40 @@ veltrane::InputTexts input_texts(const std::vector<std::string>& texts) {
 struct Calculation {
   veltrane::DisplayTexts texts;
   std::optional<veltrane::NetworkAnalysis> analysis;
+  std::optional<veltrane::RealCalculation> real;  // with real parts or --z0
 };
 
-Calculation calculate(const std::vector<std::string>& texts, const Options& options, bool with_analysis) {
-  Calculation c{veltrane::run_calculate(input_texts(texts), options.quality), std::nullopt};
+Calculation calculate(const std::vector<std::string>& texts, const Options& options, bool with_analysis,
+                      const veltrane::RealParts& parts) {
+  Calculation c;
+  if (veltrane::cli::reports_parts(options)) {
+    c.real = veltrane::run_calculate_real(input_texts(texts), parts);
+    c.texts = c.real->texts;
+  } else {
+    c.texts = veltrane::run_calculate(input_texts(texts), options.quality);
+  }
   const veltrane::InputReading& reading = c.texts.reading;
   if (with_analysis && reading.ok()) {
-    c.analysis = veltrane::analyse_network(reading.inputs, options.tolerance, options.quality,
-                                           options.z0_ohm);
+    c.analysis = options.real_parts()
+                     ? veltrane::analyse_real_calculation(*c.real)
+                     : veltrane::analyse_network(reading.inputs, options.tolerance, options.quality,
+                                                               options.z0_ohm);
   }
   return c;
 }
 
-veltrane::cli::Numbers numbers_of(const Calculation& c) {
-  return {&c.texts.reading, c.analysis ? &*c.analysis : nullptr};
+// What the parts add to the table and the JSON; nothing without real parts or --z0.
+veltrane::cli::PartsReport parts_report(const Calculation& c, const Options& options) {
+  return {c.real ? &*c.real : nullptr, &options};
 }
 
-std::string chart_of(const Calculation& c) {
+veltrane::cli::Numbers numbers_of(const Calculation& c, const veltrane::cli::PartsReport& parts) {
+  return {&c.texts.reading, c.analysis ? &*c.analysis : nullptr, parts.calculation ? &parts : nullptr};
+}
+
+std::string chart_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
+  if (options.real_parts()) return veltrane::render_real_chart_svg(*c.real, veltrane::chart_options(c.texts));
   return veltrane::render_chart_svg(*c.analysis, veltrane::chart_options(c.texts));
 }
 
@@ -93,6 +111,11 @@ std::string smith_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
   veltrane::SmithSweep sweep;
   if (options.sweep) sweep = {options.sweep->from_ghz, options.sweep->to_ghz, options.sweep->points};
+  if (options.real_parts()) {
+    const std::optional<veltrane::SmithChartData> data =
+        veltrane::real_smith_chart_data(*c.real, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
+    return data ? veltrane::render_smith_svg(*data) : std::string();
+  }
   return veltrane::render_smith_svg(*c.analysis, veltrane::chart_options(c.texts), options.z0_ohm, sweep);
 }
 
@@ -157,7 +180,32 @@ int write_sweep(const veltrane::NetworkInputs& network, const veltrane::Frequenc
   return kExitInvalidOperation;
 }
 
-int write_touchstone(const Options& o, const veltrane::NetworkInputs& network) {
+// The network with its real parts, for the sweep and the exports.
+veltrane::RealNetworkInputs real_network(const veltrane::NetworkInputs& inputs, const veltrane::RealParts& parts) {
+  veltrane::RealNetworkInputs net;
+  net.inputs = inputs;
+  net.quality = parts.quality;
+  net.parasitics = parts.parasitics;
+  net.measured_inductor = parts.measured_inductor;
+  net.measured_capacitor = parts.measured_capacitor;
+  return net;
+}
+
+int write_real_sweep(const veltrane::RealNetworkInputs& network, const veltrane::FrequencyGrid& grid) {
+  const veltrane::RealSweep sweep = veltrane::sweep_real_network(network, grid);
+  if (!sweep.ok()) {
+    report_failure(sweep.message, 0);
+    return kExitInvalidOperation;
+  }
+  write(stdout, veltrane::sweep_csv(sweep.points));
+  std::fflush(stdout);
+  const std::string failure = veltrane::sweep_failure_message(sweep.points);
+  if (failure.empty()) return kExitOk;
+  report_failure(failure, 0);
+  return kExitInvalidOperation;
+}
+
+int write_touchstone(const Options& o, const veltrane::NetworkInputs& network, const veltrane::RealParts& parts) {
   veltrane::FrequencyGrid grid;
   if (o.sweep) {
     grid = *o.sweep;
@@ -170,8 +218,10 @@ int write_touchstone(const Options& o, const veltrane::NetworkInputs& network) {
     return kExitInvalidOperation;
   }
   const veltrane::TouchstoneForm form = *veltrane::cli::touchstone_form(*o.touchstone);
-  return put_export(veltrane::write_touchstone(network, grid, form, o.z0_ohm, o.quality), *o.touchstone,
-                    "Touchstone file");
+  const veltrane::ExportText file =
+      parts.ideal() ? veltrane::write_touchstone(network, grid, form, o.z0_ohm, o.quality)
+                    : veltrane::write_touchstone_real(real_network(network, parts), grid, form, o.z0_ohm);
+  return put_export(file, *o.touchstone, "Touchstone file");
 }
 
 // The texts read for the sweep and the exports when nothing was calculated
@@ -185,22 +235,27 @@ veltrane::InputReading read_network(const Options& o) {
 // The sweep and the exports of the network read from the texts. `reported`
 // tells that a failure to read them was already written.
 int write_network_outputs(const Options& o, StandardOutput out, const veltrane::InputReading& reading,
-                          bool reported) {
+                          bool reported, const veltrane::RealParts& parts) {
   if (!reading.ok()) {
     if (!reported) report_failure(reading.message, 0);
     return kExitInvalidOperation;
   }
   int status = kExitOk;
-  if (o.sweep && out == StandardOutput::sweep) status = write_sweep(reading.inputs, *o.sweep, o.quality);
-  if (o.touchstone) status = worse(status, write_touchstone(o, reading.inputs));
+  if (o.sweep && out == StandardOutput::sweep) {
+    status = parts.ideal() ? write_sweep(reading.inputs, *o.sweep, o.quality)
+                           : write_real_sweep(real_network(reading.inputs, parts), *o.sweep);
+  }
+  if (o.touchstone) status = worse(status, write_touchstone(o, reading.inputs, parts));
   if (o.spice) {
-    status = worse(status, put_export(veltrane::write_spice_subcircuit(reading.inputs, o.quality), *o.spice,
-                                      "SPICE subcircuit"));
+    const veltrane::ExportText file = parts.ideal()
+                                          ? veltrane::write_spice_subcircuit(reading.inputs, o.quality)
+                                          : veltrane::write_spice_real(real_network(reading.inputs, parts));
+    status = worse(status, put_export(file, *o.spice, "SPICE subcircuit"));
   }
   return status;
 }
 
-int calculate_arguments(const Options& options) {
+int calculate_arguments(const Options& options, const veltrane::RealParts& parts) {
   const StandardOutput out = standard_output(options);
   const bool network_outputs = options.sweep || options.touchstone || options.spice;
   int status = kExitOk;
@@ -210,21 +265,23 @@ int calculate_arguments(const Options& options) {
   if (out == StandardOutput::table || options.chart || options.smith) {
     const bool with_analysis = options.json || options.tolerance || options.chart || options.smith ||
                                !options.quality.lossless();
-    const Calculation c = calculate(options.texts, options, with_analysis);
+    const Calculation c = calculate(options.texts, options, with_analysis, parts);
+    const veltrane::cli::PartsReport report = parts_report(c, options);
     reading = c.texts.reading;
     status = c.texts.complete() ? kExitOk : kExitInvalidOperation;
-    const std::string chart_svg = options.chart ? chart_of(c) : std::string();
+    const std::string chart_svg = options.chart ? chart_of(c, options) : std::string();
     std::string text;
     if (out == StandardOutput::chart) {
       text = chart_svg;
     } else if (out == StandardOutput::smith) {
       text = smith_of(c, options);
     } else if (out == StandardOutput::table && options.json) {
-      veltrane::cli::append_json(text, c.texts, numbers_of(c));
+      veltrane::cli::append_json(text, c.texts, numbers_of(c, report));
     } else if (out == StandardOutput::table) {
       veltrane::cli::append_table(text, c.texts);
       if (c.analysis) veltrane::cli::append_lossy_lines(text, *c.analysis);
       if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
+      if (report.calculation) veltrane::cli::append_parts_lines(text, report);
     }
     write(stdout, text);
     std::fflush(stdout);
@@ -249,7 +306,7 @@ int calculate_arguments(const Options& options) {
   }
   if (network_outputs) {
     if (!reading) reading = read_network(options);
-    status = worse(status, write_network_outputs(options, out, *reading, reported));
+    status = worse(status, write_network_outputs(options, out, *reading, reported, parts));
   }
   return status;
 }
@@ -266,7 +323,7 @@ void append_refused(std::string& out, std::string_view problem, const Options& o
 
 // One calculation per line; output is flushed whenever no more input is
 // waiting, so a script feeding lines one by one gets each answer at once.
-int calculate_lines(const Options& options) {
+int calculate_lines(const Options& options, const veltrane::RealParts& parts) {
   std::ios::sync_with_stdio(false);
   const LineFormat format = options.csv ? LineFormat::csv : LineFormat::tabs;
   if (stdin_is_terminal()) {
@@ -313,9 +370,9 @@ int calculate_lines(const Options& options) {
       fail(problem, 0);
       return;
     }
-    const Calculation c = calculate(line.fields, options, with_numbers);
+    const Calculation c = calculate(line.fields, options, with_numbers, parts);
     if (options.json) {
-      veltrane::cli::append_json(out, c.texts, numbers_of(c));
+      veltrane::cli::append_json(out, c.texts, numbers_of(c, parts_report(c, options)));
     } else {
       veltrane::cli::append_tab_separated(out, c.texts);
       if (options.tolerance) veltrane::cli::append_tolerance_columns(out, c.analysis ? &*c.analysis : nullptr);
@@ -340,9 +397,11 @@ int calculate_lines(const Options& options) {
 // one JSON object. Nothing to find is a usage error; a target that cannot be
 // met, or a frequency or given part that cannot be read, fails with status 1.
 int calculate_design(const std::vector<std::string>& texts, const Options& options) {
-  const veltrane::DesignResult result = veltrane::design_from_texts(
-      *options.design, input_texts(texts), options.series,
-      options.tolerance);
+  const veltrane::DesignResult result =
+      options.parasitics.none()
+          ? veltrane::design_from_texts(*options.design, input_texts(texts), options.series, options.tolerance)
+          : veltrane::design_with_parasitics(*options.design, input_texts(texts), options.parasitics,
+                                             options.series);
   if (result.failure == veltrane::DesignFailure::nothing_to_find) {
     std::string line = "veltrane-calc: " + result.message + " (see --help)\n";
     write(stderr, line);
@@ -355,12 +414,35 @@ int calculate_design(const std::vector<std::string>& texts, const Options& optio
     veltrane::cli::append_design_json(out, report);
   } else if (result.failure != veltrane::DesignFailure::bad_input) {
     veltrane::cli::append_design_table(out, report);
+    if (!options.parasitics.none() && result.exact_Lp && result.exact_Cp) {
+      veltrane::RealNetworkInputs exact;
+      exact.inputs = {0, *result.exact_Lp, *result.exact_Cp};
+      exact.parasitics = options.parasitics;
+      for (const veltrane::PartRole role : {veltrane::PartRole::inductor, veltrane::PartRole::capacitor}) {
+        const std::string line = veltrane::part_line(role, exact);
+        if (!line.empty()) out += line + '\n';
+      }
+    }
   }
   write(stdout, out);
   std::fflush(stdout);
   if (result.ok()) return kExitOk;
   report_failure(result.message, 0);
   return kExitInvalidOperation;
+}
+
+// --part-info: what the file holds as a part; 1 for a file that holds none,
+// 2 for one that cannot be read.
+int show_part_info(const Options& options) {
+  const veltrane::cli::LoadedPart loaded = veltrane::cli::load_part(*options.part_info, options.fixture);
+  if (!loaded.part) {
+    report_failure(loaded.message, 0);
+    return loaded.status;
+  }
+  std::string out;
+  veltrane::cli::append_part_info(out, veltrane::part_info(*loaded.part, loaded.ports, options.fixture), options.json);
+  write(stdout, out);
+  return kExitOk;
 }
 
 // Output that could not be written is a failure, never a silent success.
@@ -380,9 +462,16 @@ int run(int argc, const char* const* argv) {
     return parsed.status;
   }
   const Options& options = parsed.options;
-  if (options.texts.empty()) return calculate_lines(options);
+  if (options.part_info) return show_part_info(options);
+  const veltrane::cli::LoadedParts loaded = veltrane::cli::load_parts(options);
+  if (loaded.status != kExitOk) {
+    report_failure(loaded.message, 0);
+    return loaded.status;
+  }
+  const veltrane::RealParts parts = veltrane::cli::real_parts(options, loaded);
+  if (options.texts.empty()) return calculate_lines(options, parts);
   if (options.design) return calculate_design(options.texts, options);
-  return calculate_arguments(options);
+  return calculate_arguments(options, parts);
 }
 
 }  // namespace

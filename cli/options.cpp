@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -90,6 +91,17 @@ constexpr const char* kFooterAfterTexts =
     "that meets the target exactly with a part in that range. Quote the ? ('?')\n"
     "where the shell would take it for a file name.\n"
     "\n"
+    "With real parts (--esl, --esr, --srf-c for the capacitor; --cpar, --rs,\n"
+    "--srf-l for the inductor; --cp-data or --lp-data, a maker's Touchstone file\n"
+    "in place of the part, whose text is then left out) each harmonic's type and\n"
+    "value are those of the network with them: the table names each part that is\n"
+    "not ideal, notes each harmonic at or above a part's own resonance, and gives\n"
+    "the insertion loss on a line of --z0 (default 50) as a shunt and as a series\n"
+    "element (with --z0 alone, for ideal parts too). A harmonic outside a file's\n"
+    "band is refused. --part-info FILE shows what a file holds. --design takes\n"
+    "--esl, --srf-c, --cpar and --srf-l: the ideal part that meets the target\n"
+    "with them.\n"
+    "\n"
     "Exit status: 0 when every calculation completed, 1 when any met an invalid\n"
     "operation (its message goes to standard error) or the design target cannot\n"
     "be met, 2 for a usage error or when the output cannot be written.\n"
@@ -105,7 +117,11 @@ constexpr const char* kFooterAfterTexts =
     "  printf '1.0\\t3.3\\t2.2\\n' | veltrane-calc --json\n"
     "  veltrane-calc --csv < parts.csv\n"
     "  veltrane-calc --design fres=2.4GHz 2.4 3.3 '?'\n"
-    "  veltrane-calc --design 2fo=1.5pF --series E12 1.9 '?' '?'";
+    "  veltrane-calc --design 2fo=1.5pF --series E12 1.9 '?' '?'\n"
+    "  veltrane-calc --esl 0.4nH 1.0 10 10\n"
+    "  veltrane-calc --srf-l 6GHz --rs 0.5 1.0 10 10\n"
+    "  veltrane-calc --cp-data cap.s2p 1.0 10\n"
+    "  veltrane-calc --part-info cap.s2p";
 
 // The help's own layout: a usage line for each way of giving the texts.
 class Help : public CLI::Formatter {
@@ -133,7 +149,22 @@ std::string in_quotes(std::string_view text) {
 }
 
 // What an option's value is a number of.
-enum class NumberKind { tolerance_percent, quality_factor, reference_ohm };
+enum class NumberKind {
+  tolerance_percent,
+  quality_factor,
+  reference_ohm,
+  parasitic_nh,      // an ESL: a bare number in nH
+  parasitic_pf,      // a Cpar: a bare number in pF
+  parasitic_ohm,     // an ESR or Rs
+  self_resonance_ghz,  // an SRF: a bare number in GHz
+};
+
+// A parasitic as a field reads its quantity: finite and 0 or more.
+std::optional<double> read_parasitic(std::string_view text, Quantity quantity) {
+  const ParsedNumber n = parse_number(text, quantity);
+  if (n.status != NumberStatus::ok || !std::isfinite(n.value) || n.value < 0) return std::nullopt;
+  return n.value;
+}
 
 // Every number an option takes is read here, by the core's reader for its
 // kind; empty for a text that is not such a number.
@@ -145,8 +176,28 @@ std::optional<double> read_option_number(NumberKind kind, std::string_view text)
       const std::optional<double> z0 = read_ohms(text);
       return z0 && is_valid_reference(*z0) ? z0 : std::nullopt;
     }
+    case NumberKind::parasitic_nh: return read_parasitic(text, Quantity::inductance);
+    case NumberKind::parasitic_pf: return read_parasitic(text, Quantity::capacitance);
+    case NumberKind::parasitic_ohm: return read_parasitic(text, Quantity::resistance);
+    case NumberKind::self_resonance_ghz: {
+      const std::optional<double> srf = read_parasitic(text, Quantity::frequency);
+      return srf && *srf > 0 ? srf : std::nullopt;
+    }
   }
   return std::nullopt;
+}
+
+// What a parasitic's option takes, as its refusal says it.
+std::string_view parasitic_rule(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::parasitic_nh: return "give the inductance in nH, a finite number of 0 or more (0.4, 0.4nH, 400pH)";
+    case NumberKind::parasitic_pf: return "give the capacitance in pF, a finite number of 0 or more (0.07, 70fF)";
+    case NumberKind::parasitic_ohm: return "give the resistance in ohms, a finite number of 0 or more (0.5, 500mΩ)";
+    case NumberKind::self_resonance_ghz:
+      return "give the self-resonant frequency in GHz, a finite number above 0 (2.52, 2520MHz)";
+    default: break;
+  }
+  return {};
 }
 
 // A refusal: what the option takes, and the text it was given.
@@ -214,6 +265,36 @@ std::string read_z0(Options& o, const std::string& text) {
   const std::optional<double> z0 = read_option_number(NumberKind::reference_ohm, text);
   if (!z0) return refusal(kReferenceRule, text);
   o.z0_ohm = *z0;
+  o.z0_given = true;
+  return {};
+}
+
+// A parasitic of one part: --esl is Parasitics::capacitor's esl_nh.
+template <auto part, auto member, NumberKind kind>
+std::string read_parasitic_option(Options& o, const std::string& text) {
+  const std::optional<double> v = read_option_number(kind, text);
+  if (!v) return refusal(parasitic_rule(kind), text);
+  ((o.parasitics.*part).*member) = *v;
+  return {};
+}
+
+// A measured part's file, read once the command line is known.
+template <std::optional<std::string> Options::*file>
+std::string read_part_file(Options& o, const std::string& name) {
+  o.*file = name;
+  if (name.empty()) return "give the name of a Touchstone file (.s1p, .s2p)";
+  return folder_refusal(name);
+}
+
+std::string read_fixture(Options& o, const std::string& text) {
+  const std::string_view t = trim_spaces_and_tabs(text);
+  if (t == "series") {
+    o.fixture = Fixture::series_through;
+  } else if (t == "shunt") {
+    o.fixture = Fixture::shunt_through;
+  } else {
+    return refusal("give series (the part between the two ports) or shunt (from the line to ground)", text);
+  }
   return {};
 }
 
@@ -303,8 +384,9 @@ const ValueOption kValueOptions[] = {
      "201 log-spaced from FREQ/10 to 30 FREQ",
      &read_touchstone_file},
     {"--z0", "OHMS",
-     "the reference impedance of --touchstone and --smith,\n"
-     "and of the line of --json's loaded_q (default 50)",
+     "the reference impedance of --touchstone and --smith\n"
+     "(default 50), the line of the insertion loss, and of\n"
+     "--json's loaded_q",
      &read_z0},
     {"--spice", "FILE",
      "write the network as the SPICE subcircuit\n"
@@ -323,6 +405,53 @@ const ValueOption kValueOptions[] = {
      "the standard values of the candidates: E6, E12,\n"
      "E24 (the default), E48, E96 or E192",
      &read_e_series},
+    {"--esl", "L",
+     "the capacitor's series inductance (ESL) in nH, or\n"
+     "400pH: Cp in series with it; the table says so\n"
+     "beside Cp, with the part's own resonance",
+     &read_parasitic_option<&Parasitics::capacitor, &CapacitorParasitics::esl_nh, NumberKind::parasitic_nh>},
+    {"--esr", "OHMS",
+     "the capacitor's series resistance (ESR) in ohms,\n"
+     "constant over frequency (instead of --qc)",
+     &read_parasitic_option<&Parasitics::capacitor, &CapacitorParasitics::esr_ohm, NumberKind::parasitic_ohm>},
+    {"--srf-c", "FREQ",
+     "the capacitor's self-resonant frequency in GHz, or\n"
+     "2520MHz: the ESL that makes it (instead of --esl)",
+     &read_parasitic_option<&Parasitics::capacitor, &CapacitorParasitics::srf_ghz, NumberKind::self_resonance_ghz>},
+    {"--cpar", "C",
+     "the inductor's self-capacitance in pF, or 70fF:\n"
+     "across Lp and its Rs",
+     &read_parasitic_option<&Parasitics::inductor, &InductorParasitics::cpar_pf, NumberKind::parasitic_pf>},
+    {"--rs", "OHMS",
+     "the inductor's series resistance in ohms, constant\n"
+     "over frequency (instead of --ql)",
+     &read_parasitic_option<&Parasitics::inductor, &InductorParasitics::rs_ohm, NumberKind::parasitic_ohm>},
+    {"--srf-l", "FREQ",
+     "the inductor's self-resonant frequency in GHz, or\n"
+     "6GHz: the Cpar that makes it (instead of --cpar)",
+     &read_parasitic_option<&Parasitics::inductor, &InductorParasitics::srf_ghz, NumberKind::self_resonance_ghz>},
+    {"--cp-data", "FILE",
+     "the capacitor as its maker measured it: a Touchstone\n"
+     "file (.s1p, or .s2p with --fixture) in place of CP,\n"
+     "whose text is then left out (FREQ LP); between the\n"
+     "file's frequencies its impedance is interpolated,\n"
+     "outside them a harmonic is refused",
+     &read_part_file<&Options::cp_data>},
+    {"--lp-data", "FILE",
+     "the inductor as measured, as --cp-data: in place of\n"
+     "LP (FREQ CP; with both files FREQ alone)",
+     &read_part_file<&Options::lp_data>},
+    {"--fixture", "series|shunt",
+     "how a two-port file measured its part: series (from\n"
+     "port 1 to port 2, the default) or shunt (from the\n"
+     "line to ground)",
+     &read_fixture},
+    {"--part-info", "FILE",
+     "write what a Touchstone file holds as a part and\n"
+     "nothing else: its band, points, nominal value and\n"
+     "self-resonance, and R, X, value, type and Q at each\n"
+     "frequency (a table, or with --json one object)",
+     &read_part_file<&Options::part_info>},
 };
 
 // Pairs of options that cannot be given together: CLI11 refuses them,
@@ -337,7 +466,31 @@ constexpr Exclusion kExclusions[] = {
     {"--design", "--spice"},        {"--design", "--csv"},           {"--design", "--smith"},
     {"--design", "--ql"},           {"--design", "--qc"},            {"--sweep", "--json"},
     {"--tolerance", "--tolerance-lp"}, {"--tolerance", "--tolerance-cp"}, {"--csv", "FREQ"},
+    // A part has one resistance and one way to give its own resonance; a
+    // measured part has neither.
+    {"--rs", "--ql"},           {"--esr", "--qc"},               {"--esl", "--srf-c"},
+    {"--cpar", "--srf-l"},      {"--cp-data", "--esl"},          {"--cp-data", "--esr"},
+    {"--cp-data", "--srf-c"},   {"--cp-data", "--qc"},           {"--lp-data", "--cpar"},
+    {"--lp-data", "--rs"},      {"--lp-data", "--srf-l"},        {"--lp-data", "--ql"},
+    {"--part-info", "FREQ"},    {"--part-info", "--csv"},
+    // The design takes the parasitics' reactances; a resistance or a file has no closed form.
+    {"--design", "--esr"},      {"--design", "--rs"},            {"--design", "--cp-data"},
+    {"--design", "--lp-data"},
 };
+
+// The options of the parts as they are.
+constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "--cpar",
+                                            "--rs",   "--srf-l", "--cp-data", "--lp-data"};
+
+// What is of the ideal parts only: each refuses every option of
+// kRealPartOptions, naming both.
+constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--part-info"};
+
+// What --part-info refuses besides: it writes the file's part alone.
+constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",
+                                            "--chart", "--smith",       "--sweep",       "--touchstone",
+                                            "--spice", "--design",      "--tolerance",   "--tolerance-lp",
+                                            "--tolerance-cp"};
 
 // Options that need another: CLI11 refuses one without it.
 constexpr Exclusion kNeeds[] = {
@@ -365,8 +518,36 @@ using Texts = std::array<std::string, kInputFields.size()>;
 constexpr std::size_t kAllTexts = kInputFields.size();
 constexpr std::size_t kNetworkTexts = kAllTexts - 1;  // LP CP, without FREQ
 
-std::string expected_texts() {
-  return "expected " + count_word(kAllTexts) + " texts " + text_names() + ", or none to read lines";
+// Which texts a file replaces: LP with --lp-data, CP with --cp-data.
+using Replaced = std::array<bool, kAllTexts>;
+
+Replaced replaced_texts(const Options& o) {
+  Replaced replaced{};
+  replaced[input_index(Quantity::inductance)] = o.lp_data.has_value();
+  replaced[input_index(Quantity::capacitance)] = o.cp_data.has_value();
+  return replaced;
+}
+
+std::size_t count_replaced(const Replaced& replaced) {
+  return static_cast<std::size_t>(std::count(replaced.begin(), replaced.end(), true));
+}
+
+// The names of the texts from the `first` on that no file replaces.
+std::string names_of(std::size_t first, const Replaced& replaced) {
+  std::string names;
+  for (std::size_t i = first; i < kAllTexts; ++i) {
+    if (replaced[i]) continue;
+    if (!names.empty()) names += ' ';
+    names += text_name(i);
+  }
+  return names;
+}
+
+std::string expected_texts(const Replaced& replaced = {}) {
+  const std::size_t count = kAllTexts - count_replaced(replaced);
+  const std::string what = count == 1 ? " text " : " texts ";
+  return "expected " + count_word(count) + what + names_of(0, replaced) +
+         (count_replaced(replaced) == 0 ? ", or none to read lines" : "");
 }
 
 // The output that takes standard output in place of the table: the one
@@ -396,9 +577,24 @@ void check_unused(const Options& o, const std::string& tolerance_option) {
   }
 }
 
+// The texts given with measured parts: those not replaced by a file, all of
+// them (the lines of standard input have three fields).
+void check_replaced_texts(const Options& o, std::size_t texts, const Replaced& replaced) {
+  const std::size_t all = kAllTexts - count_replaced(replaced);
+  const bool network_only = o.sweep || o.touchstone || o.spice;
+  if (count_replaced(replaced) == 0 || texts == all || (network_only && texts + 1 == all)) return;
+  const char* option = o.cp_data ? "--cp-data" : "--lp-data";
+  throw CLI::ValidationError(std::string(option) + " takes the file in place of its text: " + expected_texts(replaced));
+}
+
 // The usage errors of the texts and the outputs together.
 void check_combination(const Options& o, std::size_t texts, const std::string& tolerance_option) {
   const bool network_only = o.sweep || o.touchstone || o.spice;
+  check_replaced_texts(o, texts, replaced_texts(o));
+  // Checked: with a file, the texts are FREQ and the other part's, or that part's alone.
+  if (count_replaced(replaced_texts(o)) > 0) {
+    texts = texts == kAllTexts - count_replaced(replaced_texts(o)) ? kAllTexts : kNetworkTexts;
+  }
   if (texts == 0 && network_only) {
     const char* option = o.sweep ? "--sweep" : o.touchstone ? "--touchstone" : "--spice";
     throw CLI::ValidationError(std::string(option) + " needs the texts " + text_names(1) + ", or " +
@@ -434,6 +630,20 @@ void check_combination(const Options& o, std::size_t texts, const std::string& t
                                  " - writes to standard output; leave out --json or give a file name");
     }
   }
+}
+
+// The texts given in order fill the fields no file replaces; a replaced
+// field's text is empty.
+void place_texts(Options& o, const Replaced& replaced) {
+  if (count_replaced(replaced) == 0) return;
+  // FREQ is there when the texts are all those no file replaces.
+  const std::size_t first = o.texts.size() == kAllTexts - count_replaced(replaced) ? 0 : 1;
+  std::vector<std::string> placed(kAllTexts - first);
+  std::size_t next = 0;
+  for (std::size_t i = first; i < kAllTexts; ++i) {
+    if (!replaced[i] && next < o.texts.size()) placed[i - first] = std::move(o.texts[next++]);
+  }
+  o.texts = std::move(placed);
 }
 
 void declare_value_option(CLI::App& app, Options& o, const ValueOption& option) {
@@ -474,15 +684,25 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
     positionals.back()->type_name("");
   }
   for (const Exclusion& e : kExclusions) app.get_option(e.option)->excludes(app.get_option(e.other));
+  for (const char* ideal : kIdealPartsOnly) {
+    for (const char* real : kRealPartOptions) app.get_option(ideal)->excludes(app.get_option(real));
+  }
+  for (const char* other : kNotWithPartInfo) app.get_option("--part-info")->excludes(app.get_option(other));
   for (const Exclusion& n : kNeeds) app.get_option(n.option)->needs(app.get_option(n.other));
 
   // Checks of the whole command line, once every argument is known.
   app.callback([&app, positionals, &o, &texts] {
-    if (app.count("--z0") > 0 && !o.touchstone && !o.smith && !(o.json && !o.quality.lossless())) {
-      throw CLI::ValidationError("--z0 requires --touchstone, --smith, or --json with --ql or --qc");
-    }
     std::size_t given = 0;
     for (const CLI::Option* text : positionals) given += text->count();
+    // --z0 is also the line of the insertion loss, shown with the table.
+    const bool table = given + count_replaced(replaced_texts(o)) == kAllTexts && !o.design && !o.sweep;
+    if (app.count("--z0") > 0 && !o.touchstone && !o.smith && !table) {
+      throw CLI::ValidationError("--z0 requires --touchstone or --smith");
+    }
+    if (app.count("--fixture") > 0 && !o.cp_data && !o.lp_data && !o.part_info) {
+      throw CLI::ValidationError("--fixture requires --cp-data, --lp-data or --part-info");
+    }
+    if (o.part_info) return;
     std::string tolerance_option;  // the one given, for messages
     for (const char* name : {"--tolerance", "--tolerance-lp", "--tolerance-cp"}) {
       if (app.count(name) > 0) tolerance_option = name;
@@ -490,6 +710,7 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
     check_combination(o, given, tolerance_option);
     check_unused(o, tolerance_option);
     o.texts.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(given));
+    place_texts(o, replaced_texts(o));
   });
 }
 

@@ -11,6 +11,7 @@
 #include "veltrane/calculate.h"
 #include "veltrane/design.h"
 #include "veltrane/exports.h"
+#include "veltrane/parts.h"
 #include "veltrane/sweep.h"
 
 namespace veltrane::cli {
@@ -33,7 +34,18 @@ struct Options {
   double z0_ohm = kDefaultReferenceOhm;
   std::optional<DesignTarget> design;  // --design: the parts for this target, LP or CP "?"
   ESeries series = ESeries::E24;
-  std::vector<std::string> texts;  // FREQ LP CP, LP CP (for the sweep and the exports), or none
+  Parasitics parasitics;                   // --esl, --esr, --srf-c, --cpar, --rs, --srf-l
+  std::optional<std::string> lp_data;      // --lp-data: the inductor measured, in place of LP
+  std::optional<std::string> cp_data;      // --cp-data: the capacitor measured, in place of CP
+  Fixture fixture = Fixture::series_through;  // --fixture
+  std::optional<std::string> part_info;    // --part-info: what a file holds, and nothing else
+  bool z0_given = false;                   // --z0: also the line of the insertion loss
+  // FREQ LP CP, LP CP (for the sweep and the exports), or none; the text of
+  // a part given by a file is empty.
+  std::vector<std::string> texts;
+
+  // Whether the parts are not the ideal ones of the texts: parasitics or a file.
+  bool real_parts() const noexcept { return !parasitics.none() || lp_data || cp_data; }
 
   bool has_frequency() const noexcept { return texts.size() == kInputFields.size(); }
 };

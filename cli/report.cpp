@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "parts_report.h"
 #include "veltrane/details.h"
 #include "veltrane/texts.h"
 
@@ -129,7 +130,8 @@ constexpr HarmonicNumber kHarmonicNumbers[] = {
     {"parallel_resistance_ohm", &HarmonicAnalysis::parallel_resistance_ohm},
 };
 
-void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tolerance) {
+void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tolerance,
+                     const PartsReport* parts = nullptr) {
   out += '{';
   append_json_member(out, "n");
   append_json_number(out, h.n);
@@ -151,6 +153,7 @@ void append_harmonic(std::string& out, const HarmonicAnalysis& h, bool with_tole
     append_json_member(out, "value_range");
     append_json_range(out, h.value_range);
   }
+  if (parts) append_harmonic_part_members(out, *parts, static_cast<std::size_t>(h.n - 1));
   out += '}';
 }
 
@@ -204,12 +207,13 @@ void append_number_members(std::string& out, const Numbers& numbers) {
     append_json_member(out, "resonance_range_ghz");
     append_json_range(out, analysis->resonance_range);
   }
+  if (numbers.parts) append_parts_members(out, *numbers.parts);
   append_json_member(out, "harmonics");
   out += '[';
   for (std::size_t n = 0; n < kHarmonicCaptions.size(); ++n) {
     if (n > 0) out += ',';
     if (analysis) {
-      append_harmonic(out, analysis->harmonics[n], with_tolerance);
+      append_harmonic(out, analysis->harmonics[n], with_tolerance, numbers.parts);
       continue;
     }
     // Not analysed: only the frequency, when it was read.
@@ -219,7 +223,7 @@ void append_number_members(std::string& out, const Numbers& numbers) {
       const double gn = reading->inputs.freq * static_cast<double>(n + 1);
       if (std::isfinite(gn)) h.freq_ghz = gn;
     }
-    append_harmonic(out, h, false);
+    append_harmonic(out, h, false, numbers.parts);
   }
   out += "]}\n";
 }

@@ -11,11 +11,14 @@
 
 namespace veltrane::cli {
 
+struct PartsReport;
+
 // The numbers behind one calculation: the texts as read, and the analysis
-// when all three could be read.
+// when all three could be read; with real parts or --z0, what they add.
 struct Numbers {
   const InputReading* reading = nullptr;
   const NetworkAnalysis* analysis = nullptr;
+  const PartsReport* parts = nullptr;
 };
 
 // Appends the texts as one JSON object on one line: the ten fields in display

@@ -94,6 +94,8 @@ done
 
 step "web page: the core in WebAssembly, tested under Node and in headless Chromium"
 build_and_test web
+# Size, load time and click-to-paint latency of the page (short run; reports, never fails on time).
+/usr/bin/python3 bench/web/page_bench.py build/web/site --runs 3 --changes 20 --report-only
 
 step "Windows: cross-compile veltrane-calc and Veltrane.exe with MinGW-w64, test both under Wine, make the zip and the installer"
 export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -107,6 +109,10 @@ cmake --preset windows
 cmake --build build/windows -j "$jobs"
 wine build/windows/cli/veltrane-calc.exe --version  # creates the Wine prefix once
 run_tests build/windows -j "$jobs" --timeout 300
+# The window's latency under Wine (short run; reports, never fails on time).
+VELTRANE_WINDOW_WINEPREFIX="$root/build/windows/wine-prefix-window" \
+  bash tests/win32/run_under_wine.sh 96 build/windows/bench/veltrane_win32_latency_bench.exe \
+  build/windows/win32/Veltrane.exe 3 10
 cmake -E tar tf build/windows/Veltrane-1.00-win64.zip && msiinfo suminfo build/windows/Veltrane-1.00-win64.msi
 
 step "Debian package (from the g++ release build): build, install, use, remove"
@@ -123,6 +129,9 @@ build/gcc/bench/veltrane_bench --benchmark_min_time=0.1
 
 step "start-up of the window against xlogo (short run)"
 bash bench/startup/startup_bench.sh build/gcc/bench/veltrane_startup_bench build/gcc/window/veltrane 5
+
+step "latency of the window: Details… to painted, a change to repainted (short run)"
+bash bench/latency/qt_latency_bench.sh build/gcc/bench/veltrane_qt_latency_bench 3 10
 
 echo
 if ((${#skipped[@]} == 0)); then

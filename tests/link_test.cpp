@@ -110,7 +110,7 @@ ExtraTexts extra_texts(const char* lp, const char* cp, const char* ql, const cha
 }
 
 TEST(ExtraFields, BlankFieldsGiveNothingAndNoMessage) {
-  const ExtraFieldsReading read = read_extra_fields(extra_texts(" \t", "", "  ", ""));
+  const ExtraFieldsReading read = read_extra_fields(extra_texts(" \t", "", "  ", "\u3000\u00a0"));  // pasted Unicode spaces too
   EXPECT_TRUE(read.ok());
   EXPECT_FALSE(read.tolerance);
   EXPECT_TRUE(read.quality.lossless());

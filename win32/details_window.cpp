@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accessible_name.h"
@@ -38,25 +39,32 @@ struct DetailsWindow {
   HFONT font = nullptr;
   std::array<HWND, kCount> controls{};
   std::array<std::optional<ChartPicture>, kCount> charts;
+  // Each chart's picture as its SVG text, to tell a changed picture from the
+  // same one: the same text draws the same picture, and comparing texts keeps
+  // the program file smaller than comparing the pictures' items.
+  std::array<std::string, kCount> chart_texts;
   std::optional<Calculation> calculation;
   CalculationDetails shown;
 };
 
 
-HWND make_control(const DetailsControl& c, HWND parent, std::size_t index) {
+// The control `c` at `box`: made where it belongs, as moving each one after
+// costs more than all else the window's first appearance does.
+HWND make_control(const DetailsControl& c, HWND parent, std::size_t index, const RECT& box) {
   switch (c.kind) {
     case DetailsKind::label:
       return create_child(parent, index, L"STATIC", c.caption,
-                          SS_NOPREFIX | (c.align == form::Align::right ? SS_RIGHT : SS_CENTER));
+                          SS_NOPREFIX | (c.align == form::Align::right ? SS_RIGHT : SS_CENTER), 0,
+                          box);
     case DetailsKind::output:
     case DetailsKind::input:
       return create_child(parent, index, L"EDIT", c.caption,
                           WS_TABSTOP | ES_AUTOHSCROLL |
                               (c.align == form::Align::centre ? ES_CENTER : ES_LEFT) |
                               (c.kind == DetailsKind::output ? ES_READONLY : 0),
-                          WS_EX_CLIENTEDGE);
+                          WS_EX_CLIENTEDGE, box);
     case DetailsKind::save_button:
-      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON);
+      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, box);
     case DetailsKind::chart:
       break;
   }
@@ -80,11 +88,17 @@ void refresh(DetailsWindow& d) {
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::output) {
-      SetWindowTextW(d.controls[i], to_utf16(form::details_value_text(d.shown, c)).c_str());
+      // Only a text that changed is set: each one set is painted again.
+      const std::wstring text = to_utf16(form::details_value_text(d.shown, c));
+      if (text != text_of(d.controls[i])) SetWindowTextW(d.controls[i], text.c_str());
     } else if (c.kind == DetailsKind::save_button) {
       EnableWindow(d.controls[i], can_save);
     } else if (c.kind == DetailsKind::chart) {
-      d.charts[i] = chart_of(c, d);
+      std::optional<ChartPicture> chart = chart_of(c, d);
+      std::string text = chart ? write_chart_svg(*chart) : std::string();
+      if (text == d.chart_texts[i]) continue;  // the same picture needs no paint
+      d.charts[i] = std::move(chart);
+      d.chart_texts[i] = std::move(text);
       const RECT box = box_of(c, d.dpi);
       InvalidateRect(d.window, &box, FALSE);
     }
@@ -173,23 +187,29 @@ void lay_out(DetailsWindow& d) {
 }
 
 bool create_children(DetailsWindow& d) {
+  d.font = make_table_font(d.dpi);
+  if (!d.font) return false;
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::chart) continue;
-    d.controls[i] = make_control(c, d.window, i);
+    d.controls[i] = make_control(c, d.window, i, box_of(c, d.dpi));
     if (!d.controls[i]) return false;
+    set_child_font(d.controls[i], d.font, c.kind == DetailsKind::output || c.kind == DetailsKind::input);
     const std::string_view name = c.accessible.empty() ? c.caption : c.accessible;
     if (c.kind != DetailsKind::label) set_accessible_name(d.controls[i], to_utf16(name));
   }
-  lay_out(d);
-  return d.font != nullptr;
+  return true;
 }
 
 void paint(DetailsWindow& d) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(d.window, &ps);
   for (std::size_t i = 0; i < kCount; ++i) {
-    if (d.charts[i]) paint_chart(dc, box_of(kDetailsControls[i], d.dpi), *d.charts[i]);
+    // A chart outside the region to paint is not drawn at all: clipping
+    // would keep its pixels, but not the time its drawing takes.
+    const RECT box = box_of(kDetailsControls[i], d.dpi);
+    RECT overlap;
+    if (d.charts[i] && IntersectRect(&overlap, &box, &ps.rcPaint)) paint_chart(dc, box, *d.charts[i]);
   }
   EndPaint(d.window, &ps);
 }

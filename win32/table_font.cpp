@@ -39,6 +39,10 @@ void set_field_font(HWND field, HFONT font) {
 void place_child(HWND control, const RECT& box, HFONT font, bool is_field) {
   SetWindowPos(control, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  set_child_font(control, font, is_field);
+}
+
+void set_child_font(HWND control, HFONT font, bool is_field) {
   if (is_field) {
     set_field_font(control, font);
   } else {

@@ -13,8 +13,12 @@ HFONT make_table_font(UINT dpi);
 // allows shows whole.
 void set_field_font(HWND field, HFONT font);
 
-// Moves a child control to `box` (client pixels) and gives it `font`; an
-// edit control (`is_field`) as set_field_font does.
+// Gives a child control `font`; an edit control (`is_field`) as
+// set_field_font does.
+void set_child_font(HWND control, HFONT font, bool is_field);
+
+// Moves a child control to `box` (client pixels) and gives it `font` as
+// set_child_font does.
 void place_child(HWND control, const RECT& box, HFONT font, bool is_field);
 
 }  // namespace veltrane::win32

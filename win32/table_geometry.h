@@ -35,12 +35,14 @@ constexpr int child_id(std::size_t table_index) {
 }
 
 // A child control of `parent` of the window class `window_class`, with its
-// table index's id and `caption`; placed later by place_child.
+// table index's id and `caption`, at `box` (client pixels); placed later by
+// place_child when no box is given.
 inline HWND create_child(HWND parent, std::size_t table_index, const wchar_t* window_class,
-                         std::string_view caption, DWORD style, DWORD ex_style = 0) {
+                         std::string_view caption, DWORD style, DWORD ex_style = 0,
+                         const RECT& box = {}) {
   const std::wstring text = to_utf16(caption);
-  return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                         0, 0, parent,
+  return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                         box.left, box.top, box.right - box.left, box.bottom - box.top, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id(table_index))),
                          GetModuleHandleW(nullptr), nullptr);
 }

@@ -66,6 +66,7 @@ std::optional<ChartPicture> chart_of(const DetailsControl& c, const CalculationD
 }  // namespace
 
 void ChartView::set_picture(std::optional<ChartPicture> picture) {
+  if (picture == picture_) return;  // the same picture needs no paint
   picture_ = std::move(picture);
   setAccessibleDescription(picture_ ? qt(picture_->description) : QString());
   update();
@@ -124,10 +125,13 @@ void DetailsWindow::refresh() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::output) {
+      // Only a text that changed is set: each one set is painted again.
       auto* field = static_cast<QLineEdit*>(controls_[i]);
-      field->setText(qt(details_value_text(shown_, c)));
+      const QString text = qt(details_value_text(shown_, c));
+      if (text == field->text()) continue;
+      field->setText(text);
       field->setCursorPosition(0);
-      field->setToolTip(field->text());
+      field->setToolTip(text);
     } else if (c.kind == DetailsKind::chart) {
       static_cast<ChartView*>(controls_[i])->set_picture(chart_of(c, shown_));
     } else if (c.kind == DetailsKind::save_button) {

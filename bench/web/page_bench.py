@@ -1,15 +1,22 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Size and time to interactive of the web page.
+"""Size, time to interactive and latency of the web page.
 
-  /usr/bin/python3 bench/web/page_bench.py [build/web/site] [--runs N]
+  /usr/bin/python3 bench/web/page_bench.py [build/web/site] [--runs N] [--changes N]
+                                           [--report-only]
 
 Size: every file the page loads, raw and gzip-compressed (level 9). Time to
 interactive: from navigation to the moment the calculator answers clicks (the
 module compiled and bound), in headless Chromium from a server on 127.0.0.1,
 with the cache off and past the service worker (a first visit), over N fresh
 loads; then the same from the worker's cache (a later visit, offline too).
-Exits 1 when over the budget.
+Latency, over N changes of each kind: from a click on Calculate (a changed
+frequency) to the results and charts painted, and from a key typed into the
+Lp tolerance field to the charts painted. The clock starts at the input event's
+time stamp (when the browser made the event) and stops in a task queued from
+the first animation frame after it, which runs once that frame's style,
+layout and paint are done. Exits 1 when over the size or load budget (never
+for the latency, nor with --report-only).
 """
 import argparse
 import gzip
@@ -22,6 +29,7 @@ from devtools import Browser, SiteServer  # noqa: E402
 
 SIZE_BUDGET = 150_000  # bytes, gzip-compressed
 TIME_BUDGET = 100  # ms
+FRAME_MS = 1000 / 60  # the latency goal: one frame at 60 Hz
 
 CONTROLLED = """new Promise((resolve) => {
   const check = () => navigator.serviceWorker.controller ? resolve(true) : setTimeout(check, 5);
@@ -34,12 +42,92 @@ READY = """new Promise((resolve) => {
   check();
 })"""
 
+# Records, for each `kind` event on the element, the time from the event to
+# the frame after it painted, and how much of it the page's own handlers took
+# (a listener added after the page's runs after them).
+WATCH = """(() => {
+  window.latency = [];
+  const watch = (id, kind) => {
+    const element = document.getElementById(id);
+    let handled = 0;
+    element.addEventListener(kind, (event) => {
+      const start = event.timeStamp;
+      requestAnimationFrame(() => {
+        const after = new MessageChannel();
+        after.port1.onmessage = () => window.latency.push(
+          {kind, painted: performance.now() - start, handlers: handled - start});
+        after.port2.postMessage(null);
+      });
+    }, {capture: true});
+    element.addEventListener(kind, () => { handled = performance.now(); });
+  };
+  watch('calc', 'click');
+  watch('tol_lp', 'input');
+  return true;
+})()"""
+CENTRE = """(() => {
+  const r = document.getElementById('%s').getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+})()"""
+FREQUENCIES = ("1.7", "2.3", "1.9", "0.8")
+DIGITS = ("7", "3", "9", "5")
+
+
+def measure_latency(browser, origin, changes):
+    """Lists of (painted, handlers) in ms for Calculate clicks and tolerance keys."""
+    browser.navigate(origin + "/")
+    browser.evaluate(READY)
+    browser.evaluate("""(() => {
+      for (const [id, text] of [['freq_txt', '1.9'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'],
+                                ['tol_lp', '5']]) document.getElementById(id).value = text;
+    })()""")
+    browser.evaluate(WATCH)
+    calc = browser.evaluate(CENTRE % "calc")
+    browser.click(*calc)  # the first calculation: the page fills its charts once
+    count = 1
+
+    def wait_for(n):
+        browser.evaluate("""new Promise((resolve) => {
+          const check = () => window.latency.length >= %d ? resolve(true) : setTimeout(check, 1);
+          check();
+        })""" % n)
+
+    wait_for(count)
+    for i in range(changes):
+        browser.evaluate("document.getElementById('freq_txt').value = '%s'"
+                         % FREQUENCIES[i % len(FREQUENCIES)])
+        browser.click(*calc)
+        count += 1
+        wait_for(count)
+    tolerance = browser.evaluate(CENTRE % "tol_lp")
+    browser.click(*tolerance)
+    for i in range(changes):
+        browser.press("a", code="KeyA", key_code=65, modifiers=2, commands=["selectAll"])
+        browser.call("Input.insertText", text=DIGITS[i % len(DIGITS)])
+        count += 1
+        wait_for(count)
+    entries = browser.evaluate("window.latency")[1:]
+    pick = lambda kind: [(e["painted"], e["handlers"]) for e in entries if e["kind"] == kind]
+    return pick("click"), pick("input")
+
+
+def report_latency(what, figures):
+    painted = [p for p, _ in figures]
+    handlers = [h for _, h in figures]
+    verdict = ("within" if max(painted) < FRAME_MS
+               else "median within" if statistics.median(painted) < FRAME_MS else "OVER")
+    print(f"{what:<38}{len(painted):>5}{statistics.median(painted):>9.2f}{max(painted):>9.2f}"
+          f"{statistics.median(handlers):>11.2f}{FRAME_MS:>8.1f}   {verdict}")
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("site", nargs="?", default=os.path.join(here, "../../build/web/site"))
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--changes", type=int, default=50)
+    parser.add_argument("--report-only", action="store_true",
+                        help="exit 0 whatever the figures (for a test run's short benchmark)")
     args = parser.parse_args()
 
     server = SiteServer(args.site)
@@ -64,6 +152,7 @@ def main():
         browser.navigate(server.origin + "/")
         browser.evaluate(CONTROLLED)
         cached = time_loads()
+        clicks, keys = measure_latency(browser, server.origin, args.changes)
     finally:
         browser.close()
         server.close()
@@ -87,6 +176,12 @@ def main():
           f"median {median:.1f} ms, max {max(times):.1f} ms   budget {TIME_BUDGET} ms")
     print(f"from the service worker's cache: min {min(cached):.1f} ms, "
           f"median {statistics.median(cached):.1f} ms, max {max(cached):.1f} ms")
+    print(f"{'ms, from the event to painted':<38}{'n':>5}{'median':>9}{'largest':>9}"
+          f"{'handlers':>11}{'goal':>8}")
+    report_latency("Calculate click to results and charts", clicks)
+    report_latency("tolerance key to repainted charts", keys)
+    if args.report_only:
+        return 0
     return 0 if gzip_total < SIZE_BUDGET and median < TIME_BUDGET else 1
 
 

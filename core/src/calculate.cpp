@@ -18,7 +18,6 @@ using messages::concat;
 using messages::quoted;
 using messages::shown;
 
-constexpr std::string_view kNotShown = " -- ";
 
 struct Failure {
   CalculateFailure cause = CalculateFailure::none;

@@ -56,7 +56,7 @@ def main(schema_path, paths):
                 if "target" in obj:
                     failures += design_order_failures(where, obj)
                 else:
-                    keys = [k for k in obj if k not in ("tolerance", "resonance_range_ghz", "harmonics")]
+                    keys = [k for k in obj if k not in ("tolerance", "resonance_range_ghz", "z0_ohm", "parts", "harmonics")]
                     if keys != ORDER or list(obj)[-1] != "harmonics":
                         failures.append(f"{where}: members out of order: {list(obj)}")
                 checked += 1

@@ -90,6 +90,7 @@ const char* failure_name(CalculateFailure failure) {
     case CalculateFailure::not_understood: return "not_understood";
     case CalculateFailure::ambiguous_number: return "ambiguous_number";
     case CalculateFailure::not_utf8: return "not_utf8";
+    case CalculateFailure::real_part_refused: return "real_part_refused";
   }
   return "unknown";
 }

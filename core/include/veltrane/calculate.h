@@ -31,6 +31,7 @@ enum class CalculateFailure {
   ambiguous_number,     // a field's digits are grouped ("1,900", "1 900") or it holds both
                         // '.' and ','
   not_utf8,             // a field holds a byte that is not UTF-8
+  real_part_refused,    // the real parts make no network there (a harmonic outside a file's band)
 };
 
 // One input field of the Calculate command. The fields are read in the order

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "veltrane/analysis.h"
+#include "veltrane/parts.h"
 #include "veltrane/calculate.h"
 #include "veltrane/losses.h"
 
@@ -31,6 +32,7 @@ struct Rgb {
 
 struct Point {
   double x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // What an item shows; a painter may style by role, a reader of the picture
@@ -55,6 +57,8 @@ enum class ChartRole {
   marker,           // a marker's dot
   rim,              // the unit circle of a Smith chart
   frame,            // the border of the plot
+  self_resonance,        // a part's own resonance (real parts)
+  self_resonance_label,  // its label ("Cp SRF 2.52 GHz")
 };
 
 enum class TextAnchor { start, middle, end };
@@ -62,26 +66,31 @@ enum class TextAnchor { start, middle, end };
 struct Fill {
   Rgb color;
   double opacity = 1;  // 0 transparent to 1 opaque
+  friend bool operator==(const Fill&, const Fill&) = default;
 };
 
 struct Stroke {
   Rgb color;
   double width = 1;
   std::vector<double> dashes;  // dash and gap lengths; empty for a solid line
+  friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
 struct ChartLine {
   Point from, to;
+  friend bool operator==(const ChartLine&, const ChartLine&) = default;
 };
 
 struct ChartRect {
   double x = 0, y = 0, width = 0, height = 0;  // width and height never negative
   double corner_radius = 0;
+  friend bool operator==(const ChartRect&, const ChartRect&) = default;
 };
 
 struct ChartCircle {
   Point center;
   double radius = 0;
+  friend bool operator==(const ChartCircle&, const ChartCircle&) = default;
 };
 
 // A part of a circle from start_deg through sweep_deg more, both measured
@@ -91,11 +100,13 @@ struct ChartArc {
   double radius = 0;
   double start_deg = 0;
   double sweep_deg = 0;
+  friend bool operator==(const ChartArc&, const ChartArc&) = default;
 };
 
 // Polylines drawn as one stroke; the pen lifts between runs.
 struct ChartPath {
   std::vector<std::vector<Point>> runs;
+  friend bool operator==(const ChartPath&, const ChartPath&) = default;
 };
 
 struct ChartText {
@@ -105,6 +116,7 @@ struct ChartText {
   bool bold = false;
   TextAnchor anchor = TextAnchor::start;
   double rotation_deg = 0;  // counter-clockwise about `at`
+  friend bool operator==(const ChartText&, const ChartText&) = default;
 };
 
 using ChartShape = std::variant<ChartLine, ChartRect, ChartCircle, ChartArc, ChartPath, ChartText>;
@@ -115,6 +127,7 @@ struct ChartItem {
   std::optional<Fill> fill;  // a text's colour; none for an outline
   std::optional<Stroke> stroke;
   bool clipped = false;  // drawn only inside the picture's clip rectangle
+  friend bool operator==(const ChartItem&, const ChartItem&) = default;
 };
 
 struct ChartPicture {
@@ -125,6 +138,7 @@ struct ChartPicture {
   double font_size = 11;                  // the texts' base size, px; sans-serif
   std::optional<ChartRect> clip;          // where clipped items may draw
   std::vector<ChartItem> items;           // in paint order
+  friend bool operator==(const ChartPicture&, const ChartPicture&) = default;
 };
 
 // The picture as a self-contained SVG 1.1 document (UTF-8, no scripts, no
@@ -168,6 +182,16 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& analys
 // The reactance chart as SVG: write_chart_svg of layout_reactance_chart, or
 // an empty text when there is nothing to draw.
 std::string render_chart_svg(const NetworkAnalysis& analysis, const ChartOptions& options = {});
+
+// The reactance chart of a calculation with real parts: the curve of the
+// real network (within a measured part's band), its regions shaded by the
+// sign of its susceptance wherever it turns, the markers at the real
+// harmonics, the resonance of the ideal parts, and each part's own resonance
+// marked ("Cp SRF 2.52 GHz"). With ideal parts it is layout_reactance_chart
+// of the calculation's analysis. Empty when nothing was evaluated.
+std::optional<ChartPicture> layout_real_reactance_chart(const RealCalculation& calculation,
+                                                        const ChartOptions& options = {});
+std::string render_real_chart_svg(const RealCalculation& calculation, const ChartOptions& options = {});
 
 // ---------------------------------------------------------------------------
 // The Smith chart.
@@ -219,6 +243,15 @@ struct SmithSweep {
 std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& analysis, const ChartOptions& options,
                                                double z0_ohm = 50, const SmithSweep& sweep = {},
                                                const QualityFactors& quality = {});
+
+// The Smith chart data of a calculation with real parts: Γ of the real
+// network over the sweep (within a measured part's band), the markers at the
+// real harmonics and at the resonance of the ideal parts (left out where a
+// measured part has no data there). With ideal parts it is smith_chart_data
+// of the calculation's analysis. Empty as there, or when nothing was
+// evaluated.
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& calculation, const ChartOptions& options,
+                                                    double z0_ohm = 50, const SmithSweep& sweep = {});
 
 // The Smith chart as SVG: write_chart_svg of layout_smith_chart.
 std::string render_smith_svg(const SmithChartData& data);

@@ -36,7 +36,8 @@ enum class FieldState { blank, valid, invalid };
 // The name of a state in data: "none", "valid", "invalid".
 std::string_view field_state_name(FieldState state) noexcept;
 
-// Whether `text` holds nothing but spaces and tabs: a field left blank.
+// Whether `text` holds nothing but blanks (tabs and every Unicode space, as a
+// field reads them): a field left blank.
 bool is_blank_field(std::string_view text) noexcept;
 
 // What a quality factor must look like, as a refusal says it.

@@ -14,8 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/analysis.h"
+#include "veltrane/calculate.h"
+#include "veltrane/design.h"
+#include "veltrane/exports.h"
 #include "veltrane/losses.h"
 #include "veltrane/network.h"
+#include "veltrane/sweep.h"
 
 namespace veltrane {
 
@@ -47,6 +52,13 @@ struct Parasitics {
            !capacitor.esr_ohm && !capacitor.srf_ghz;
   }
 };
+
+// The ESL of a capacitor of cp_pf: as given, from its SRF (1 / (w_srf^2 C)),
+// or 0; in nH.
+double parasitic_esl_nh(const CapacitorParasitics& capacitor, double cp_pf) noexcept;
+
+// The Cpar of an inductor of lp_nh: as given, from its SRF, or 0; in pF.
+double parasitic_cpar_pf(const InductorParasitics& inductor, double lp_nh) noexcept;
 
 // ------------------------------------------------------------ measured parts
 
@@ -216,6 +228,18 @@ struct RealNetworkResult {
 // The note for a part at or above its own resonance at harmonic n.
 std::string above_resonance_note(PartRole part, double srf_ghz, int n);
 
+// The network at one frequency f (a sweep's point, an export's): what
+// evaluate_real_network gives for the harmonic there (without the notes),
+// with network.inputs.freq taken as f. Refused as there; a frequency outside
+// a measured part's band names it as `what` ("0.50 GHz = ...").
+struct RealPoint {
+  RealHarmonic harmonic;
+  std::string message;  // empty when evaluated
+
+  bool ok() const noexcept { return message.empty(); }
+};
+RealPoint evaluate_real_point(const RealNetworkInputs& network, double f_ghz, std::string_view what);
+
 // Evaluates the network at freq, 2 freq and 3 freq. Without parasitics and
 // measured parts each harmonic's admittance, type and value are those of
 // immittance_at and effective_value_with_losses, bit for bit. Lp 0 is a
@@ -227,5 +251,141 @@ std::string above_resonance_note(PartRole part, double srf_ghz, int n);
 // its ideal value, Q or parasitics, a harmonic outside a measured part's
 // band. Never throws.
 RealNetworkResult evaluate_real_network(const RealNetworkInputs& network);
+
+// ------------------------------------------ the Calculate command, real parts
+
+// The parts of a calculation as they are: the constant-Q losses, the
+// parasitics, and a measured part in place of either ideal one.
+struct RealParts {
+  QualityFactors quality;
+  Parasitics parasitics;
+  const MeasuredPart* measured_inductor = nullptr;   // in place of Lp
+  const MeasuredPart* measured_capacitor = nullptr;  // in place of Cp
+
+  bool ideal() const noexcept {
+    return parasitics.none() && !measured_inductor && !measured_capacitor;
+  }
+};
+
+// The ten texts with the real network behind them (evaluated when the texts
+// were read; `network.message` empty then).
+struct RealCalculation {
+  DisplayTexts texts;
+  RealNetworkInputs network_inputs;
+  RealNetworkResult network;
+  bool evaluated = false;  // the texts were read and the network evaluated
+};
+
+// The Calculate command with real parts: the field of a measured part holds
+// no text. Each harmonic's type and effective value come from the real
+// network's susceptance (evaluate_real_network); the resonant frequency is
+// that of the ideal Lp and Cp, a measured part's nominal value in its place
+// (" -- " where they make none). With ideal parts the texts are
+// run_calculate(texts, parts.quality), text for text. A refusal of the real
+// network (a harmonic outside a file's band, a resistance with a Q) stops
+// after the three frequencies with failure `real_part_refused` and its
+// message. Never throws.
+RealCalculation run_calculate_real(const InputTexts& texts, const RealParts& parts);
+
+// The analysis of a calculation with real parts for the JSON, the charts and
+// the details: analyse_network of the ideal parts with each harmonic's kind,
+// value, reactance, susceptance, impedance and phase those of the real
+// network. With ideal parts it is analyse_network(inputs, {}, quality).
+NetworkAnalysis analyse_real_calculation(const RealCalculation& calculation);
+
+// The insertion loss of the network at one frequency on a line of Z0, as a
+// shunt element (20 log10 |1 + Z0 / (2 Z)|) and as a series element
+// (20 log10 |1 + Z / (2 Z0)|), in dB. Empty where no power passes at all: a
+// short as the shunt element, an unbounded impedance (lossless resonance) as
+// the series element.
+struct InsertionLoss {
+  std::optional<double> shunt_db;
+  std::optional<double> series_db;
+};
+InsertionLoss insertion_loss(const Immittance& network, double z0_ohm) noexcept;
+
+// The texts of the insertion loss: the heading "Insertion loss on 50 Ω:", and
+// for one harmonic "shunt 12.34 dB, series 0.05 dB" ("all: a short across the
+// line" / "all: an open in the line" where no power passes).
+std::string insertion_loss_heading(double z0_ohm);
+std::string insertion_loss_text(const InsertionLoss& loss);
+
+// The line that says what a part is, beside its field: for a measured part
+// "Cp: measured, cap.s2p (2.21 pF at 100 MHz)", for one with parasitics
+// "Cp: ESL 0.4 nH, self-resonance 2.52 GHz"; empty for an ideal part.
+std::string part_line(PartRole role, const RealNetworkInputs& network);
+
+// What a measured file holds, for a look before it is used.
+struct PartPoint {
+  double freq_ghz = 0;
+  std::complex<double> impedance_ohm;
+  std::optional<HarmonicResult> value;  // the effective L or C there; empty at X = 0
+  std::optional<double> q;              // |X| / R; empty where R is not above 0
+};
+struct PartInfo {
+  std::string name;
+  int ports = 0;
+  Fixture fixture = Fixture::series_through;  // for a two-port
+  std::optional<NominalValue> nominal;
+  std::optional<double> srf_ghz;
+  std::vector<PartPoint> points;
+};
+
+// The part's band, nominal value, own resonance, and at each of its
+// frequencies its effective value and Q.
+PartInfo part_info(const MeasuredPart& part, int ports, Fixture fixture);
+
+// The part info as text: a line of the file ("cap.s2p: a two-port measured
+// series-through, 201 points from 100 MHz to 3.00 GHz"), the nominal value,
+// the self-resonance, then a table of frequency, R, X, value, type and Q.
+std::string part_info_text(const PartInfo& info);
+
+// ------------------------------------------------ sweeps and exports, real parts
+
+// The real network on a grid, as sweep_network gives the ideal one: each
+// point's susceptance, reactance, |Z|, type and value (a point exactly at
+// resonance without a value, failure zero_susceptance). Refused (`message`,
+// no points): an invalid grid, a network evaluate_real_network refuses, a
+// point outside a measured part's band ("A sweep point = 50.0 MHz is below
+// the lowest frequency in cap.s2p, 100 MHz").
+struct RealSweep {
+  std::vector<SweepPoint> points;
+  std::string message;
+
+  bool ok() const noexcept { return message.empty(); }
+};
+RealSweep sweep_real_network(const RealNetworkInputs& network, const FrequencyGrid& grid);
+
+// The admittance of an evaluated point as the exports and the Smith chart
+// take it: a short as is_short.
+Admittance admittance_of(const Immittance& at) noexcept;
+
+// write_touchstone for the real network: S from its admittance at each grid
+// point, the description naming each part as part_line does. Refused as the
+// sweep is, with its message.
+ExportText write_touchstone_real(const RealNetworkInputs& network, const FrequencyGrid& grid,
+                                 TouchstoneForm form, double z0_ohm = kDefaultReferenceOhm);
+
+// write_spice_subcircuit for the real network: the parasitics as elements of
+// their own (the inductor's Rs R1 and Cpar C3, the capacitor's ESL L2 and ESR
+// R2, each in series in its branch or, for Cpar, across it); a Q as there, a
+// series resistance at inputs.freq. A measured part cannot be written as
+// elements: it is left out, and a comment says so.
+ExportText write_spice_real(const RealNetworkInputs& network);
+
+// ------------------------------------------------- design with parasitics
+
+// --design with the parasitic model: with one part given ("?" marks the
+// other, as design_from_texts reads them), the ideal part that, with the
+// capacitor's ESL (or SRF) and the inductor's Cpar (or SRF), meets the
+// target, in closed form; then its standard neighbours in `series`, each
+// candidate's texts those of run_calculate_real with the parasitics, its
+// achieved value the real network's (for a resonance, where its susceptance
+// crosses 0). design_from_texts' refusals of the texts come first. Refused
+// (bad_input): both parts to be found, and a resistance (ESR, Rs), which the
+// closed form does not take. Unreachable where no positive part meets the
+// target with the parasitics. Never throws.
+DesignResult design_with_parasitics(const DesignTarget& target, const InputTexts& texts,
+                                    const Parasitics& parasitics, ESeries series = ESeries::E24);
 
 }  // namespace veltrane

@@ -89,4 +89,23 @@ std::string network_text(const NetworkInputs& in, const QualityFactors& quality)
   return text;
 }
 
+std::string real_network_text(const RealNetworkInputs& net) {
+  const NetworkInputs& in = net.inputs;
+  std::string text = net.measured_inductor ? "Lp " + net.measured_inductor->name : "Lp " + shortest(in.Lp) + " nH";
+  text += net.measured_capacitor ? ", Cp " + net.measured_capacitor->name : ", Cp " + shortest(in.Cp) + " pF";
+  text += ", Fo " + shortest(in.freq) + " GHz";
+  const auto add = [&text](std::string_view name, const std::optional<double>& v, std::string_view unit) {
+    if (v) text += ", " + std::string(name) + " " + shortest(*v) + " " + std::string(unit);
+  };
+  add("ESL", net.parasitics.capacitor.esl_nh, "nH");
+  add("ESR", net.parasitics.capacitor.esr_ohm, "Ω");
+  add("Cp SRF", net.parasitics.capacitor.srf_ghz, "GHz");
+  add("Cpar", net.parasitics.inductor.cpar_pf, "pF");
+  add("Rs", net.parasitics.inductor.rs_ohm, "Ω");
+  add("Lp SRF", net.parasitics.inductor.srf_ghz, "GHz");
+  if (net.quality.inductor) text += ", QL " + shortest(*net.quality.inductor);
+  if (net.quality.capacitor) text += ", QC " + shortest(*net.quality.capacitor);
+  return text;
+}
+
 }  // namespace veltrane::charts

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "veltrane/analysis.h"
+#include "veltrane/parts.h"
 #include "veltrane/chart.h"
 
 namespace veltrane::charts {
@@ -36,5 +37,9 @@ std::string zero_phase_label(double zero_phase_ghz);
 
 // "Lp 3.3 nH, Cp 2.2 pF, Fo 1.9 GHz", with losses ", QL 40, QC 200" after it.
 std::string network_text(const NetworkInputs& in, const QualityFactors& quality = {});
+
+// The same for real parts: a measured part by its file, then the parasitics
+// given ("Lp 10 nH, Cp 10 pF, Fo 1 GHz, ESL 0.4 nH").
+std::string real_network_text(const RealNetworkInputs& net);
 
 }  // namespace veltrane::charts

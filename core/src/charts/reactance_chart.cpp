@@ -16,6 +16,7 @@
 #include "picture_builder.h"
 #include "veltrane/chart.h"
 #include "veltrane/sweep.h"
+#include "veltrane/parts.h"
 #include "veltrane/texts.h"
 
 namespace veltrane {
@@ -313,7 +314,7 @@ void add_band(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
 }
 
 void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, const LogAxis& y,
-              const Plot& plot) {
+              const Plot& plot, const std::string& network, bool lossy) {
   const std::vector<double> x_ticks = charts::log_ticks(x, false);
   // A short has no |X| to scale: no value grid.
   const std::vector<double> y_ticks = a.inputs.Lp == 0 ? std::vector<double>{} : charts::log_ticks(y, true);
@@ -332,13 +333,12 @@ void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
   const TextStyle axis_title{charts::kBlack, kAxisTitleSize, false, TextAnchor::middle};
   draw.text(ChartRole::axis_title, {(plot.left + plot.right) / 2, plot.height - kFrequencyTitleRise}, "Frequency",
             axis_title);
-  const bool lossy = !a.quality.lossless();
   draw.text(ChartRole::axis_title, {kValueTitleX, (plot.top + plot.bottom) / 2},
             lossy ? "|Z| of the network" : "|X| of the network", axis_title, kValueTitleRotation);
   draw.text(ChartRole::title, {plot.left, kTitleBaseline},
             lossy ? "Impedance of the lossy parallel LC network" : "Reactance of the parallel LC network",
             {charts::kBlack, kTitleSize, true});
-  draw.text(ChartRole::subtitle, {plot.left, kSubtitleBaseline}, network_text(a.inputs, a.quality),
+  draw.text(ChartRole::subtitle, {plot.left, kSubtitleBaseline}, network,
             {charts::kNoteInk, kTextSize});
 }
 
@@ -444,6 +444,118 @@ void add_markers(PictureBuilder& draw, std::vector<LabelBox>& taken, const Netwo
   }
 }
 
+// ------------------------------------------------------------- real parts
+
+// What real parts add to the chart: the curve of the real network, where
+// its type holds, and the parts' own resonances.
+struct RealRegion {
+  double from_ghz, to_ghz;
+  ReactanceKind kind;
+};
+struct SelfResonance {
+  std::string label;  // "Cp SRF 2.52 GHz"
+  double ghz;
+  Rgb ink;
+};
+struct RealChart {
+  std::vector<SweepPoint> curve;
+  std::vector<RealRegion> regions;
+  std::vector<SelfResonance> marks;
+  std::string network;  // the parts as the subtitle names them
+};
+
+constexpr double kSelfResonanceWidth = 1.2;
+constexpr double kSelfResonanceDash = 2;
+constexpr double kSelfResonanceGap = 3;
+constexpr double kSelfResonanceLabelDrop = 44;  // below the resonance's label
+constexpr double kSelfResonanceLabelRow = 14;
+constexpr double kLeastNamedRegion = 120;       // px: a narrower region goes unnamed
+constexpr double kSelfResonanceMargin = 1.5;    // the chart runs this far above a part's own resonance
+
+// The runs of one type along the curve, split halfway (on the log scale)
+// between the points where the susceptance changes sign.
+std::vector<RealRegion> real_regions(const std::vector<SweepPoint>& curve) {
+  std::vector<RealRegion> regions;
+  for (const SweepPoint& p : curve) {
+    if (!p.kind) continue;
+    if (!regions.empty() && regions.back().kind == *p.kind) {
+      regions.back().to_ghz = p.freq_ghz;
+      continue;
+    }
+    if (!regions.empty()) {
+      const double edge = std::sqrt(regions.back().to_ghz * p.freq_ghz);
+      regions.back().to_ghz = edge;
+      regions.push_back({edge, p.freq_ghz, *p.kind});
+    } else {
+      regions.push_back({p.freq_ghz, p.freq_ghz, *p.kind});
+    }
+  }
+  return regions;
+}
+
+void add_real_regions(PictureBuilder& draw, const RealChart& real, const LogAxis& x, const Plot& plot) {
+  for (const RealRegion& r : real.regions) {
+    const bool capacitive = r.kind == ReactanceKind::Capacitive;
+    const double x0 = std::clamp(x.at(r.from_ghz), plot.left, plot.right);
+    const double x1 = std::clamp(x.at(r.to_ghz), plot.left, plot.right);
+    draw.rect(ChartRole::region, x0, plot.top, x1 - x0, plot.bottom - plot.top,
+              Fill{capacitive ? kCapacitiveFill : kInductiveFill});
+  }
+  for (const RealRegion& r : real.regions) {
+    const bool capacitive = r.kind == ReactanceKind::Capacitive;
+    const double x0 = std::clamp(x.at(r.from_ghz), plot.left, plot.right);
+    const double x1 = std::clamp(x.at(r.to_ghz), plot.left, plot.right);
+    if (x1 - x0 < kLeastNamedRegion) continue;
+    draw.text(ChartRole::region_name, {(x0 + x1) / 2, plot.bottom - kRegionNameRise},
+              capacitive ? "capacitive (Cap)" : "inductive (Ind)",
+              {capacitive ? kCapacitiveInk : kInductiveInk, kTextSize, true, TextAnchor::middle});
+  }
+}
+
+void add_self_resonances(PictureBuilder& draw, std::vector<LabelBox>& taken, const RealChart& real,
+                         const LogAxis& x, const Plot& plot) {
+  double row = plot.top + kSelfResonanceLabelDrop;
+  for (const SelfResonance& m : real.marks) {
+    const double mx = x.at(m.ghz);
+    if (!(mx >= plot.left && mx <= plot.right)) continue;
+    draw.line(ChartRole::self_resonance, {mx, plot.top}, {mx, plot.bottom},
+              Stroke{m.ink, kSelfResonanceWidth, {kSelfResonanceDash, kSelfResonanceGap}});
+    const double w = kCharWidth * static_cast<double>(m.label.size());
+    const bool to_left = mx + kResonanceLabelGap + w > plot.right;
+    const double lx = to_left ? mx - kResonanceLabelGap : mx + kResonanceLabelGap;
+    draw.text(ChartRole::self_resonance_label, {lx, row}, m.label,
+              {m.ink, kTextSize, true, to_left ? TextAnchor::end : TextAnchor::start});
+    const double bx0 = to_left ? lx - w : lx;
+    taken.push_back({bx0, row - kSelfResonanceLabelRow, bx0 + w, row + kLabelGap});
+    row += kSelfResonanceLabelRow;
+  }
+}
+
+// The parts' own resonances, as the first harmonic's evaluation found them.
+std::vector<SelfResonance> self_resonances(const RealCalculation& c) {
+  std::vector<SelfResonance> marks;
+  const RealHarmonic& h = c.network.harmonics[0];
+  const auto mark = [&](const std::optional<PartAtHarmonic>& part, std::string_view caption, Rgb ink) {
+    if (part && part->srf_ghz) {
+      marks.push_back({std::string(caption) + " SRF " + significant_text(*part->srf_ghz * 1e9, "Hz", 3, 3),
+                       *part->srf_ghz, ink});
+    }
+  };
+  mark(h.capacitor, "Cp", kCapacitiveInk);
+  mark(h.inductor, "Lp", kInductiveInk);
+  return marks;
+}
+
+// The frequencies a measured part allows: its band.
+void clamp_to_band(std::pair<double, double>& range, const MeasuredPart* part) {
+  if (!part || part->freq_ghz.empty()) return;
+  range.first = std::max(range.first, part->freq_ghz.front());
+  range.second = std::min(range.second, part->freq_ghz.back());
+}
+
+std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOptions& options,
+                                         const RealChart* real, const std::pair<double, double>& range);
+
 }  // namespace
 
 ChartOptions chart_options(const DisplayTexts& texts) {
@@ -458,6 +570,42 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& a, con
   if (!charts::is_drawable(a)) return std::nullopt;
   const auto range = frequency_range(a);
   if (!range) return std::nullopt;
+  return layout_chart(a, options, nullptr, *range);
+}
+
+std::optional<ChartPicture> layout_real_reactance_chart(const RealCalculation& c, const ChartOptions& options) {
+  const NetworkAnalysis a = analyse_real_calculation(c);
+  const RealNetworkInputs& net = c.network_inputs;
+  if (!net.measured_inductor && !net.measured_capacitor && net.parasitics.none()) {
+    return layout_reactance_chart(a, options);
+  }
+  if (!c.evaluated || !charts::is_drawable(a)) return std::nullopt;
+  auto range = frequency_range(a);
+  if (!range) return std::nullopt;
+  RealChart real;
+  real.marks = self_resonances(c);
+  real.network = charts::real_network_text(net);
+  // Room for each part's own resonance, as for the network's.
+  for (const SelfResonance& m : real.marks) range->second = std::max(range->second, m.ghz * kSelfResonanceMargin);
+  clamp_to_band(*range, net.measured_inductor);
+  clamp_to_band(*range, net.measured_capacitor);
+  if (!(range->first < range->second)) return std::nullopt;
+  RealSweep sweep = sweep_real_network(net, {range->first, range->second, kCurvePoints});
+  if (!sweep.ok()) return std::nullopt;
+  real.curve = std::move(sweep.points);
+  real.regions = real_regions(real.curve);
+  return layout_chart(a, options, &real, *range);
+}
+
+std::string render_real_chart_svg(const RealCalculation& c, const ChartOptions& options) {
+  const std::optional<ChartPicture> picture = layout_real_reactance_chart(c, options);
+  return picture ? write_chart_svg(*picture) : std::string{};
+}
+
+namespace {
+
+std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOptions& options,
+                                         const RealChart* real, const std::pair<double, double>& range) {
 
   Plot plot{};
   plot.width = std::max(options.width, kLeastWidth);
@@ -466,9 +614,13 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& a, con
   plot.right = plot.width - kPlotRightMargin;
   plot.top = kPlotTop;
   plot.bottom = plot.height - kPlotBottomMargin;
-  const LogAxis x{range->first, range->second, plot.left, plot.right};
-  const std::vector<SweepPoint> curve = sweep_network(a.inputs, range->first, range->second, kCurvePoints, a.quality);
-  const ShownValue shown = shown_value(a);
+  const LogAxis x{range.first, range.second, plot.left, plot.right};
+  const std::vector<SweepPoint> curve =
+      real ? real->curve : sweep_network(a.inputs, range.first, range.second, kCurvePoints, a.quality);
+  // Real parts keep the reactance; the lossy network of QL and QC shows |Z|.
+  const bool lossy = !real && !a.quality.lossless();
+  const ShownValue shown =
+      lossy ? shown_value(a) : ShownValue{&SweepPoint::reactance_ohm, &HarmonicAnalysis::reactance_ohm};
   const LogAxis y = value_axis(curve, a, plot, shown);
   const std::optional<double> split =
       a.resonance_ghz ? std::optional<double>(std::clamp(x.at(*a.resonance_ghz), plot.left, plot.right))
@@ -478,37 +630,49 @@ std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& a, con
   ChartPicture picture;
   picture.width = plot.width;
   picture.height = plot.height;
-  picture.title = "Reactance of the parallel LC network: " + network_text(a.inputs, a.quality);
+  const std::string network = real ? real->network : network_text(a.inputs, a.quality);
+  picture.title = "Reactance of the parallel LC network: " + network;
   picture.description = description(a, options);
   picture.background = charts::kWhite;
   picture.font_size = kTextSize;
   picture.clip = ChartRect{plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top};
 
   PictureBuilder draw(picture);
-  const bool lossy = !a.quality.lossless();
-  // With losses the regions follow the lossy susceptance: they change at zero
-  // phase, not at the lossless resonance. A short has no susceptance to follow.
-  const bool lossy_regions = lossy && a.inputs.Lp != 0;
-  const double region_split =
-      lossy_regions ? add_lossy_regions(draw, a, curve, x, plot).value_or(split_or_right) : split_or_right;
-  if (!lossy_regions) add_regions(draw, a, plot, split_or_right);
-  add_band(draw, a, x, plot);
-  add_axes(draw, a, x, y, plot);
   std::vector<LabelBox> taken;  // where labels are, so that later ones keep clear
-  add_region_names(draw, taken, a, plot, region_split);
-  if (a.inputs.Lp != 0) {
-    // A lossless curve turns at the pole of the resonance; a lossy one passes
-    // through 0 at its zero-phase frequency and is drawn straight on.
+  if (real) {
+    add_real_regions(draw, *real, x, plot);
+    add_axes(draw, a, x, y, plot, network, false);
+    // The real curve turns wherever its parts resonate: drawn straight on.
+    draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, false, shown),
+              charts::solid(charts::kCurveInk, kCurveWidth), true);
+  } else {
+    // With losses the regions follow the lossy susceptance: they change at
+    // zero phase, not at the lossless resonance. A short has no susceptance
+    // to follow.
+    const bool lossy_regions = lossy && a.inputs.Lp != 0;
+    const double region_split =
+        lossy_regions ? add_lossy_regions(draw, a, curve, x, plot).value_or(split_or_right) : split_or_right;
+    if (!lossy_regions) add_regions(draw, a, plot, split_or_right);
+    add_band(draw, a, x, plot);
+    add_axes(draw, a, x, y, plot, network, lossy);
+    add_region_names(draw, taken, a, plot, region_split);
+  }
+  if (!real && a.inputs.Lp != 0) {
+    // A lossless curve turns at the pole of the resonance; |Z| of a lossy
+    // network has none and is drawn straight on.
     draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, !lossy, shown),
               charts::solid(charts::kCurveInk, kCurveWidth), true);
   }
   if (split) add_resonance(draw, taken, a, options, plot, *split);
-  if (a.lossy_resonance) add_zero_phase(draw, taken, a, x, plot);
+  if (!real && a.lossy_resonance) add_zero_phase(draw, taken, a, x, plot);
+  if (real) add_self_resonances(draw, taken, *real, x, plot);
   add_markers(draw, taken, a, options, x, y, plot, shown);
   draw.rect(ChartRole::frame, plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top, std::nullopt,
             charts::solid(charts::kFrameInk, kFrameWidth));
   return picture;
 }
+
+}  // namespace
 
 std::string render_chart_svg(const NetworkAnalysis& analysis, const ChartOptions& options) {
   const std::optional<ChartPicture> picture = layout_reactance_chart(analysis, options);

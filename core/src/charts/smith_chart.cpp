@@ -314,6 +314,63 @@ std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& a, const C
   return data;
 }
 
+namespace {
+
+// Γ of the real network at f; empty outside a measured part's band.
+std::optional<std::complex<double>> real_gamma(const RealNetworkInputs& net, double f_ghz, double z0_ohm) {
+  const RealPoint p = evaluate_real_point(net, f_ghz, "a Smith chart point");
+  if (!p.ok()) return std::nullopt;
+  return one_port_s11(admittance_of(p.harmonic.immittance), z0_ohm);
+}
+
+// The band a measured part leaves of [from, to].
+void clamp_to_band(double& from, double& to, const MeasuredPart* part) {
+  if (!part || part->freq_ghz.empty()) return;
+  from = std::max(from, part->freq_ghz.front());
+  to = std::min(to, part->freq_ghz.back());
+}
+
+}  // namespace
+
+std::optional<SmithChartData> real_smith_chart_data(const RealCalculation& c, const ChartOptions& options,
+                                                    double z0_ohm, const SmithSweep& sweep) {
+  const NetworkAnalysis a = analyse_real_calculation(c);
+  const RealNetworkInputs& net = c.network_inputs;
+  if (!net.measured_inductor && !net.measured_capacitor && net.parasitics.none()) {
+    return smith_chart_data(a, options, z0_ohm, sweep);
+  }
+  if (!c.evaluated) return std::nullopt;
+  SmithSweep within = sweep;
+  if (within.from_ghz == 0 && within.to_ghz == 0) {
+    const FrequencyGrid grid = default_grid(a.inputs.freq);
+    within.from_ghz = grid.from_ghz;
+    within.to_ghz = grid.to_ghz;
+  }
+  clamp_to_band(within.from_ghz, within.to_ghz, net.measured_inductor);
+  clamp_to_band(within.from_ghz, within.to_ghz, net.measured_capacitor);
+  std::optional<SmithChartData> data = smith_chart_data(a, options, z0_ohm, within);
+  if (!data) return std::nullopt;
+  data->network = charts::real_network_text(net);
+  for (std::size_t i = 0; i < data->trace.size(); ++i) {
+    const double f = sweep_frequency(within.from_ghz, within.to_ghz, within.points, i);
+    data->trace[i] = real_gamma(net, f, z0_ohm).value_or(std::complex<double>(NAN, NAN));
+  }
+  // The markers as smith_chart_data made them: the harmonics, then the resonance.
+  std::vector<SmithMarker> markers;
+  std::size_t next = 0;
+  for (const HarmonicAnalysis& h : a.harmonics) {
+    const bool at_res = charts::at_resonance(a, h);
+    if ((!h.kind && !at_res) || !h.freq_ghz || next >= data->markers.size()) continue;
+    if (const auto g = real_gamma(net, *h.freq_ghz, z0_ohm)) markers.push_back({*g, data->markers[next].label, data->markers[next].kind});
+    ++next;
+  }
+  if (a.resonance_ghz && next < data->markers.size()) {
+    if (const auto g = real_gamma(net, *a.resonance_ghz, z0_ohm)) markers.push_back({*g, data->markers[next].label, data->markers[next].kind});
+  }
+  data->markers = std::move(markers);
+  return data;
+}
+
 std::string render_smith_svg(const SmithChartData& data) { return write_chart_svg(layout_smith_chart(data)); }
 
 std::string render_smith_svg(const NetworkAnalysis& analysis, const ChartOptions& options, double z0_ohm,

@@ -6,7 +6,7 @@
 
 #include "../texts/number_chars.h"
 #include "description.h"
-#include "../texts/number_chars.h"
+#include "touchstone_text.h"
 #include "veltrane/exports.h"
 #include "veltrane/sweep.h"
 
@@ -38,6 +38,39 @@ bool strictly_ascending(const std::vector<SweepPoint>& points) {
 
 }  // namespace
 
+std::string_view touchstone_form_words(TouchstoneForm form) noexcept {
+  return form == TouchstoneForm::two_port ? "as a shunt element across a through line (S11 S21 S12 S22)"
+                                          : "as a one-port to ground (S11)";
+}
+
+std::string touchstone_text(const std::vector<std::string>& description,
+                            const std::vector<TouchstonePoint>& points, TouchstoneForm form,
+                            double z0_ohm) {
+  std::string out;
+  for (const std::string& line : description) {
+    out += "! ";
+    out += line;
+    out += '\n';
+  }
+  out += "# GHz S RI R ";
+  out += reference_text(z0_ohm);
+  out += '\n';
+  for (const TouchstonePoint& p : points) {
+    out += exponent_text(p.freq_ghz);
+    if (form == TouchstoneForm::two_port) {
+      const ShuntSParameters s = shunt_s_parameters(p.admittance, z0_ohm);
+      append_complex(out, s.s11);
+      append_complex(out, s.s21);
+      append_complex(out, s.s21);
+      append_complex(out, s.s11);
+    } else {
+      append_complex(out, one_port_s11(p.admittance, z0_ohm));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 ExportText write_touchstone(const NetworkInputs& inputs, const FrequencyGrid& grid,
                             TouchstoneForm form, double z0_ohm, const QualityFactors& quality) {
   if (!is_valid_reference(z0_ohm)) {
@@ -65,36 +98,14 @@ ExportText write_touchstone(const NetworkInputs& inputs, const FrequencyGrid& gr
   const std::string uncalculated = sweep_failure_counts(points, false);
   if (!uncalculated.empty()) return failure(uncalculated + ".");
 
-  const bool two_port = form == TouchstoneForm::two_port;
-  std::string out;
-  for (const std::string& line : description_lines(
-           inputs, two_port ? "as a shunt element across a through line (S11 S21 S12 S22)"
-                            : "as a one-port to ground (S11)",
-           quality)) {
-    out += "! ";
-    out += line;
-    out += '\n';
-  }
-  out += "# GHz S RI R ";
-  out += reference_text(z0_ohm);
-  out += '\n';
+  std::vector<TouchstonePoint> at;
+  at.reserve(points.size());
   for (const SweepPoint& p : points) {
     const std::optional<Admittance> admittance = one_port_admittance(inputs, p.freq_ghz, quality);
     if (!admittance) return failure("The values are too extreme to calculate with.");
-    const Admittance& y = *admittance;
-    out += exponent_text(p.freq_ghz);
-    if (two_port) {
-      const ShuntSParameters s = shunt_s_parameters(y, z0_ohm);
-      append_complex(out, s.s11);
-      append_complex(out, s.s21);
-      append_complex(out, s.s21);
-      append_complex(out, s.s11);
-    } else {
-      append_complex(out, one_port_s11(y, z0_ohm));
-    }
-    out += '\n';
+    at.push_back({p.freq_ghz, *admittance});
   }
-  return {std::move(out), {}};
+  return {touchstone_text(description_lines(inputs, touchstone_form_words(form), quality), at, form, z0_ohm), {}};
 }
 
 }  // namespace veltrane

@@ -36,7 +36,7 @@ std::string_view field_state_name(FieldState state) noexcept {
 }
 
 bool is_blank_field(std::string_view text) noexcept {
-  return reading::trim_spaces_and_tabs(text).empty();
+  return reading::trim_blanks(text).empty();
 }
 
 std::string extra_field_refusal(ExtraField field, std::string_view typed) {

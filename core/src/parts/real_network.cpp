@@ -100,11 +100,7 @@ Branch inductor_branch(const RealNetworkInputs& net, double w) {
   const double xl = w * lp;
   double rs = p.rs_ohm.value_or(0);
   if (net.quality.inductor) rs = xl / *net.quality.inductor;
-  double cpar = p.cpar_pf.value_or(0);
-  if (p.srf_ghz) {
-    const double ws = model::fundamental_omega(*p.srf_ghz);
-    cpar = kPicofaradNanohenryScale / (ws * ws * lp);
-  }
+  const double cpar = parasitic_cpar_pf(p, lp);
   Branch b;
   b.admittance = 1.0 / Complex{rs, xl} + Complex{0, w * cpar / kPicofaradNanohenryScale};
   b.at.reactance_ohm = (1.0 / b.admittance).imag();
@@ -118,11 +114,7 @@ Branch capacitor_branch(const RealNetworkInputs& net, double w) {
   const double xc = kPicofaradNanohenryScale / (w * cp);
   double esr = p.esr_ohm.value_or(0);
   if (net.quality.capacitor) esr = xc / *net.quality.capacitor;
-  double esl = p.esl_nh.value_or(0);
-  if (p.srf_ghz) {
-    const double ws = model::fundamental_omega(*p.srf_ghz);
-    esl = kPicofaradNanohenryScale / (ws * ws * cp);
-  }
+  const double esl = parasitic_esl_nh(p, cp);
   Branch b;
   b.at.reactance_ohm = w * esl - xc;
   b.admittance = 1.0 / Complex{esr, b.at.reactance_ohm};
@@ -130,8 +122,9 @@ Branch capacitor_branch(const RealNetworkInputs& net, double w) {
   return b;
 }
 
-std::optional<Branch> measured_branch(const MeasuredPart& part, double f, int n, std::string& message) {
-  const ImpedanceAt z = impedance_at(part, f, harmonic_caption(n));
+std::optional<Branch> measured_branch(const MeasuredPart& part, double f, std::string_view what,
+                                     std::string& message) {
+  const ImpedanceAt z = impedance_at(part, f, what);
   if (!z.ok()) {
     message = z.message;
     return std::nullopt;
@@ -141,6 +134,47 @@ std::optional<Branch> measured_branch(const MeasuredPart& part, double f, int n,
   b.at.reactance_ohm = z.impedance_ohm.imag();
   b.at.srf_ghz = measured_resonance_ghz(part);
   return b;
+}
+
+// The real network at harmonic n of net.inputs.freq, into `h`; false with
+// `message` (naming the frequency as `what`) where it cannot be evaluated.
+bool evaluate_at(const RealNetworkInputs& net, int n, std::string_view what, RealHarmonic& h,
+                 std::string& message) {
+  const NetworkInputs& in = net.inputs;
+  h.n = n;
+  h.freq_ghz = in.freq * n;
+  const double w = in.freq * (kPi * (2.0 * n));
+  std::optional<Branch> l;
+  std::optional<Branch> c;
+  if (net.measured_inductor) {
+    l = measured_branch(*net.measured_inductor, h.freq_ghz, what, message);
+  } else if (in.Lp != 0) {
+    l = inductor_branch(net, w);
+  }
+  if (!message.empty()) return false;
+  if (net.measured_capacitor) {
+    c = measured_branch(*net.measured_capacitor, h.freq_ghz, what, message);
+  } else if (in.Cp != 0) {
+    c = capacitor_branch(net, w);
+  }
+  if (!message.empty()) return false;
+  if (l) h.inductor = l->at;
+  if (c) h.capacitor = c->at;
+  if (!l) {
+    h.immittance.is_short = true;  // no inductor: the short of the ideal network
+    h.immittance.resistance_ohm = 0.0;
+    h.immittance.reactance_ohm = 0.0;
+    h.immittance.impedance_ohm = 0.0;
+  } else {
+    const Complex y = l->admittance + (c ? c->admittance : Complex{});
+    if (!finite(y)) {
+      message = "the network's admittance at " + std::string(what) + " is not finite";
+      return false;
+    }
+    h.immittance = immittance_of(y);
+  }
+  h.effective = effective_value_with_losses(in, h.immittance, n);
+  return true;
 }
 
 void note_resonance(RealHarmonic& h, PartRole role, std::optional<PartAtHarmonic>& part) {
@@ -173,9 +207,44 @@ RealNetworkResult ideal_network(const RealNetworkInputs& net) {
 
 }  // namespace
 
+double parasitic_esl_nh(const CapacitorParasitics& p, double cp_pf) noexcept {
+  if (!p.srf_ghz) return p.esl_nh.value_or(0);
+  const double ws = model::fundamental_omega(*p.srf_ghz);
+  return kPicofaradNanohenryScale / (ws * ws * cp_pf);
+}
+
+double parasitic_cpar_pf(const InductorParasitics& p, double lp_nh) noexcept {
+  if (!p.srf_ghz) return p.cpar_pf.value_or(0);
+  const double ws = model::fundamental_omega(*p.srf_ghz);
+  return kPicofaradNanohenryScale / (ws * ws * lp_nh);
+}
+
 std::string above_resonance_note(PartRole part, double srf_ghz, int n) {
   return "the " + std::string(part_word(part)) + " is above its own resonance (" +
          frequency_text(srf_ghz) + ") at " + std::string(harmonic_caption(n));
+}
+
+RealPoint evaluate_real_point(const RealNetworkInputs& network, double f_ghz, std::string_view what) {
+  RealNetworkInputs at = network;
+  at.inputs.freq = f_ghz;
+  RealPoint out;
+  out.message = refusal(at);
+  if (!out.ok()) return out;
+  if (at.parasitics.none() && !at.measured_inductor && !at.measured_capacitor) {
+    const NetworkResult r = evaluate_network(at.inputs);
+    const std::optional<Immittance> y = immittance_at(at.inputs, r, at.quality, 1);
+    if (!y) {
+      out.message = "the network cannot be evaluated at " + std::string(what);
+      return out;
+    }
+    out.harmonic.n = 1;
+    out.harmonic.freq_ghz = f_ghz;
+    out.harmonic.immittance = *y;
+    out.harmonic.effective = effective_value_with_losses(at.inputs, *y, 1);
+    return out;
+  }
+  evaluate_at(at, 1, what, out.harmonic, out.message);
+  return out;
 }
 
 RealNetworkResult evaluate_real_network(const RealNetworkInputs& net) {
@@ -185,42 +254,9 @@ RealNetworkResult evaluate_real_network(const RealNetworkInputs& net) {
   if (net.parasitics.none() && !net.measured_inductor && !net.measured_capacitor) {
     return ideal_network(net);
   }
-  const NetworkInputs& in = net.inputs;
   for (int n = 1; n <= 3; ++n) {
     RealHarmonic& h = out.harmonics[static_cast<std::size_t>(n - 1)];
-    h.n = n;
-    h.freq_ghz = in.freq * n;
-    const double w = model::harmonic_omega(in.freq, static_cast<std::size_t>(n - 1));
-    std::optional<Branch> l;
-    std::optional<Branch> c;
-    if (net.measured_inductor) {
-      l = measured_branch(*net.measured_inductor, h.freq_ghz, n, out.message);
-    } else if (in.Lp != 0) {
-      l = inductor_branch(net, w);
-    }
-    if (!out.ok()) return out;
-    if (net.measured_capacitor) {
-      c = measured_branch(*net.measured_capacitor, h.freq_ghz, n, out.message);
-    } else if (in.Cp != 0) {
-      c = capacitor_branch(net, w);
-    }
-    if (!out.ok()) return out;
-    if (l) h.inductor = l->at;
-    if (c) h.capacitor = c->at;
-    if (!l) {
-      h.immittance.is_short = true;  // no inductor: the short of the ideal network
-      h.immittance.resistance_ohm = 0.0;
-      h.immittance.reactance_ohm = 0.0;
-      h.immittance.impedance_ohm = 0.0;
-    } else {
-      const Complex y = l->admittance + (c ? c->admittance : Complex{});
-      if (!finite(y)) {
-        out.message = "the network's admittance at " + std::string(harmonic_caption(n)) + " is not finite";
-        return out;
-      }
-      h.immittance = immittance_of(y);
-    }
-    h.effective = effective_value_with_losses(in, h.immittance, n);
+    if (!evaluate_at(net, n, harmonic_caption(n), h, out.message)) return out;
     note_resonance(h, PartRole::inductor, h.inductor);
     note_resonance(h, PartRole::capacitor, h.capacitor);
   }

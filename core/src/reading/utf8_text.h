@@ -19,16 +19,6 @@ std::string_view skip_blanks(std::string_view text) noexcept;
 // `text` without the blanks at its start and its end; `text` is UTF-8.
 std::string_view trim_blanks(std::string_view text) noexcept;
 
-// `text` without spaces and tabs at its start and its end: the blanks around
-// an option's text (a tolerance, a design target), which, unlike a field,
-// takes no other Unicode space.
-inline std::string_view trim_spaces_and_tabs(std::string_view text) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The offset of the first byte of `text` that is not part of a well-formed
 // UTF-8 sequence (overlong forms, surrogates and code points above U+10FFFF
 // included), or npos when the whole text is UTF-8.

@@ -18,6 +18,8 @@ inline constexpr Suffix kPicofarad(" pF");
 inline constexpr Suffix kNanohenry(" nH");
 inline constexpr std::string_view kCapacitive = " Cap";
 inline constexpr std::string_view kInductive = " Ind";
+// Fres_txt where the parts make no resonance.
+inline constexpr std::string_view kNotShown = " -- ";
 
 // An inductance takes one decimal from here, and none from kNoDecimalsFrom.
 inline constexpr double kOneDecimalFrom = 10.1;

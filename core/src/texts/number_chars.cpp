@@ -78,27 +78,53 @@ bool reads_back(const char* text, int size, double value) noexcept {
   return r.ec == std::errc{} && read == value;
 }
 
-// The fewest digits that read back as `value` (finite, not 0), the closest
-// to it of that many.
-Decimal shortest_digits(double value) noexcept {
+// The digits after the first of `value` (finite, not 0) to `precision`
+// that read back as it, if any: the nearest text, else the next one away
+// from 0.
+bool digits_that_read_back(double value, int precision, Decimal& out) noexcept {
   char text[kMaxScientificText + 1];
-  for (int precision = 0; precision < kMaxSignificantDigits - 1; ++precision) {
-    const int n = std::snprintf(text, sizeof text, "%.*e", precision, value);
-    const Decimal nearest = decimal_of(text);
-    if (reads_back(text, n, value)) return nearest;
-    // Just above a power of two the doubles lie twice as far apart as just
-    // below it: the nearest text below may miss while the next one above
-    // reads back.
-    double below = 0;
-    decimal_to_double(text, text + n, below);
-    if (std::fabs(below) < std::fabs(value)) {
-      const Decimal above = next_away_from_zero(nearest);
-      const int m = scientific_of(above, text);
-      if (reads_back(text, m, value)) return above;
+  const int n = std::snprintf(text, sizeof text, "%.*e", precision, value);
+  out = decimal_of(text);
+  if (reads_back(text, n, value)) return true;
+  // Just above a power of two the doubles lie twice as far apart as just
+  // below it: the nearest text below may miss while the next one above
+  // reads back.
+  double below = 0;
+  decimal_to_double(text, text + n, below);
+  if (std::fabs(below) < std::fabs(value)) {
+    out = next_away_from_zero(out);
+    const int m = scientific_of(out, text);
+    if (reads_back(text, m, value)) return true;
+  }
+  return false;
+}
+
+// The fewest digits that read back as `value` (finite, not 0), the closest
+// to it of that many. A text that reads back has one with a digit more that
+// does too, so the fewest are found by halving the range of precisions, after
+// a first look at sixteen digits (most results of arithmetic need seventeen):
+// a few printf calls a number rather than up to seventeen.
+Decimal shortest_digits(double value) noexcept {
+  constexpr int kAlwaysReadsBack = kMaxSignificantDigits - 1;  // digits after the first
+  Decimal best;
+  if (!digits_that_read_back(value, kAlwaysReadsBack - 1, best)) {
+    char text[kMaxScientificText + 1];
+    std::snprintf(text, sizeof text, "%.*e", kAlwaysReadsBack, value);
+    return decimal_of(text);
+  }
+  int low = 0;
+  int high = kAlwaysReadsBack - 1;  // `best` has this precision
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    Decimal candidate;
+    if (digits_that_read_back(value, middle, candidate)) {
+      high = middle;
+      best = candidate;
+    } else {
+      low = middle + 1;
     }
   }
-  std::snprintf(text, sizeof text, "%.*e", kMaxSignificantDigits - 1, value);
-  return decimal_of(text);
+  return best;
 }
 
 // The digits of `d` in fixed notation. An integer with more digits than `d`

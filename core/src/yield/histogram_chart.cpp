@@ -9,6 +9,8 @@
 #include "../charts/chart_numbers.h"
 #include "../charts/palette.h"
 #include "../charts/picture_builder.h"
+#include "veltrane/captions.h"
+#include "veltrane/texts.h"
 #include "veltrane/yield.h"
 
 namespace veltrane {
@@ -29,12 +31,10 @@ constexpr double kTitleSize = 13;
 constexpr double kTextSize = 11;
 constexpr int kDigits = 3;
 constexpr double kPercent = 100;
-constexpr std::array<const char*, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
-
-std::string unit_of(ReactanceKind kind) { return kind == ReactanceKind::Capacitive ? "pF" : "nH"; }
+std::string unit_of(ReactanceKind kind) { return std::string(kind_unit(kind)); }
 
 std::string subtitle_of(const HarmonicYield& h, std::int64_t samples) {
-  const std::string verdict = h.kind == ReactanceKind::Capacitive ? "Cap" : "Ind";
+  const std::string verdict(without_leading_blanks(type_text(h.kind)));
   return verdict + " at " + charts::significant(h.verdict.fraction * kPercent, kDigits) + " % of " +
          std::to_string(samples) + " boards";
 }
@@ -48,7 +48,7 @@ ChartPicture layout_yield_histogram(const YieldResult& result, int harmonic, con
   if (harmonic < 1 || harmonic > 3) return picture;
   const HarmonicYield& h = result.harmonics[static_cast<std::size_t>(harmonic - 1)];
   const std::string unit = unit_of(h.kind);
-  const std::string name = kHarmonicNames[static_cast<std::size_t>(harmonic - 1)];
+  const std::string name(harmonic_caption(harmonic));
   picture.title = "Effective value at " + name + " over the boards";
   PictureBuilder draw(picture);
   draw.text(ChartRole::title, {picture.width / 2, kTitleBaseline}, picture.title,

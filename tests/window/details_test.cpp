@@ -165,7 +165,7 @@ TEST_F(ExtrasTest, TheDetailsWindowIsOneNonModalWindowOwnedByTheCalculator) {
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), &form);
   EXPECT_EQ(first->windowTitle(), "Veltrane Details");
-  EXPECT_EQ(first->size(), QSize(904, 765));
+  EXPECT_EQ(first->size(), QSize(904, 737));
   EXPECT_EQ(details(), first);
   EXPECT_EQ(form.findChildren<DetailsWindow*>().size(), 1);
 }

@@ -60,6 +60,32 @@ double floor_ns_per_board() {
   return ns;
 }
 
+veltrane::YieldRequest initial_request() {
+  veltrane::YieldRequest request;
+  request.network = kInitial;
+  request.lp_tolerance_percent = 5;
+  request.cp_tolerance_percent = 5;
+  request.samples = kBoards;
+  return request;
+}
+
+// The yield's best time on one thread over a few runs, ns per board.
+double one_thread_ns_per_board() {
+  static const double ns = [] {
+    constexpr int kRuns = 5;
+    const veltrane::YieldRequest request = initial_request();
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(veltrane::run_yield(request, 1));
+      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+      best = std::min(best, took.count() / kBoards);
+    }
+    return best;
+  }();
+  return ns;
+}
+
 // Runs `work` per iteration, timed by the wall clock: ns per board, the
 // floor's, and how many times the floor's time this takes (`vs_floor`) and
 // how much faster than the floor it is (`speed_up`).
@@ -87,15 +113,13 @@ void BM_yield_floor(benchmark::State& state) {
 BENCHMARK(BM_yield_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A million boards of the initial network with ±5 % parts; the argument is
-// the number of threads, 0 for all.
+// the number of threads, 0 for all. `vs_one_thread`: how much faster than
+// the best of a few runs on one thread.
 void BM_yield(benchmark::State& state) {
-  veltrane::YieldRequest request;
-  request.network = kInitial;
-  request.lp_tolerance_percent = 5;
-  request.cp_tolerance_percent = 5;
-  request.samples = kBoards;
+  const veltrane::YieldRequest request = initial_request();
   const auto threads = static_cast<unsigned>(state.range(0));
   time_per_board(state, [&] { benchmark::DoNotOptimize(veltrane::run_yield(request, threads)); });
+  state.counters["vs_one_thread"] = one_thread_ns_per_board() / state.counters["ns_per_board"];
 }
 BENCHMARK(BM_yield)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -20,6 +20,7 @@
 #include "options.h"
 #include "parts_report.h"
 #include "report.h"
+#include "yield_report.h"
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
@@ -270,6 +271,8 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
     reading = c.texts.reading;
     status = c.texts.complete() ? kExitOk : kExitInvalidOperation;
     const std::string chart_svg = options.chart ? chart_of(c, options) : std::string();
+    const std::optional<veltrane::YieldResult> yield =
+        c.texts.complete() ? veltrane::cli::yield_of(options, c.texts.reading) : std::nullopt;
     std::string text;
     if (out == StandardOutput::chart) {
       text = chart_svg;
@@ -277,16 +280,22 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
       text = smith_of(c, options);
     } else if (out == StandardOutput::table && options.json) {
       veltrane::cli::append_json(text, c.texts, numbers_of(c, report));
+      if (options.yield_samples) veltrane::cli::append_yield_json(text, yield ? &*yield : nullptr);
     } else if (out == StandardOutput::table) {
       veltrane::cli::append_table(text, c.texts);
       if (c.analysis) veltrane::cli::append_lossy_lines(text, *c.analysis);
       if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
       if (report.calculation) veltrane::cli::append_parts_lines(text, report);
+      if (yield) veltrane::cli::append_yield_lines(text, *yield);
     }
     write(stdout, text);
     std::fflush(stdout);
     if (!c.texts.complete()) report_failure(c.texts.message, 0);
     reported = !c.texts.complete();
+    if (yield && !yield->ok()) {
+      report_failure(yield->message, 0);
+      status = worse(status, kExitInvalidOperation);
+    }
 
     if (options.chart && out != StandardOutput::chart) {
       if (!chart_svg.empty() && !write_file(*options.chart, chart_svg, "chart")) status = kExitUsage;

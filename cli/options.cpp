@@ -91,6 +91,13 @@ constexpr const char* kFooterAfterTexts =
     "that meets the target exactly with a part in that range. Quote the ? ('?')\n"
     "where the shell would take it for a file name.\n"
     "\n"
+    "With --yield N, after the table and the tolerance's lines: N boards, each\n"
+    "part drawn within its tolerance, evaluated as the table is; the lines give\n"
+    "per harmonic the share of boards keeping the nominal verdict with its 95 %\n"
+    "Wilson interval and the percentiles of the value over them. The draws are a\n"
+    "function of --seed alone: the same seed, the same digits on any number of\n"
+    "threads.\n"
+    "\n"
     "With real parts (--esl, --esr, --srf-c for the capacitor; --cpar, --rs,\n"
     "--srf-l for the inductor; --cp-data or --lp-data, a maker's Touchstone file\n"
     "in place of the part, whose text is then left out) each harmonic's type and\n"
@@ -118,6 +125,7 @@ constexpr const char* kFooterAfterTexts =
     "  veltrane-calc --csv < parts.csv\n"
     "  veltrane-calc --design fres=2.4GHz 2.4 3.3 '?'\n"
     "  veltrane-calc --design 2fo=1.5pF --series E12 1.9 '?' '?'\n"
+    "  veltrane-calc --tolerance 5 --yield 1000000 --window 2fo=1.5pF:1.8pF 1.9 3.3 2.2\n"
     "  veltrane-calc --esl 0.4nH 1.0 10 10\n"
     "  veltrane-calc --srf-l 6GHz --rs 0.5 1.0 10 10\n"
     "  veltrane-calc --cp-data cap.s2p 1.0 10\n"
@@ -157,6 +165,8 @@ enum class NumberKind {
   parasitic_pf,      // a Cpar: a bare number in pF
   parasitic_ohm,     // an ESR or Rs
   self_resonance_ghz,  // an SRF: a bare number in GHz
+  yield_samples,       // a number of boards
+  yield_seed,
 };
 
 // A parasitic as a field reads its quantity: finite and 0 or more.
@@ -175,6 +185,15 @@ std::optional<double> read_option_number(NumberKind kind, std::string_view text)
     case NumberKind::reference_ohm: {
       const std::optional<double> z0 = read_ohms(text);
       return z0 && is_valid_reference(*z0) ? z0 : std::nullopt;
+    }
+    // Whole numbers that a double holds exactly.
+    case NumberKind::yield_samples: {
+      const std::optional<std::int64_t> n = read_yield_samples(text);
+      return n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
+    }
+    case NumberKind::yield_seed: {
+      const std::optional<std::uint64_t> seed = read_yield_seed(text);
+      return seed ? std::optional<double>(static_cast<double>(*seed)) : std::nullopt;
     }
     case NumberKind::parasitic_nh: return read_parasitic(text, Quantity::inductance);
     case NumberKind::parasitic_pf: return read_parasitic(text, Quantity::capacitance);
@@ -318,6 +337,38 @@ std::string read_e_series(Options& o, const std::string& text) {
   return {};
 }
 
+std::string read_yield(Options& o, const std::string& text) {
+  const std::optional<double> n = read_option_number(NumberKind::yield_samples, text);
+  if (!n) return refusal(yield_samples_rule(), text);
+  o.yield_samples = static_cast<std::int64_t>(*n);
+  return {};
+}
+
+std::string read_seed(Options& o, const std::string& text) {
+  const std::optional<double> seed = read_option_number(NumberKind::yield_seed, text);
+  if (!seed) return refusal(yield_seed_rule(), text);
+  o.seed = static_cast<std::uint64_t>(*seed);
+  return {};
+}
+
+std::string read_yield_distribution(Options& o, const std::string& text) {
+  const std::optional<YieldDistribution> d = read_distribution(trim_spaces_and_tabs(text));
+  if (!d) return refusal("give uniform or normal", text);
+  o.distribution = *d;
+  return {};
+}
+
+// A window per harmonic, read by the core's reader, whose message says what
+// is wrong.
+std::string read_window(Options& o, const std::string& text) {
+  YieldWindowReading reading = read_yield_window(text);
+  if (!reading.ok()) return std::move(reading.message);
+  std::optional<YieldWindow>& window = o.windows[static_cast<std::size_t>(reading.harmonic - 1)];
+  if (window) return "a second window at " + std::string(harmonic_caption(reading.harmonic)) + ": give one per harmonic";
+  window = reading.window;
+  return {};
+}
+
 // An option that takes a value: its name, what the help calls the value, its
 // help text, and its reader.
 struct ValueOption {
@@ -405,6 +456,29 @@ const ValueOption kValueOptions[] = {
      "the standard values of the candidates: E6, E12,\n"
      "E24 (the default), E48, E96 or E192",
      &read_e_series},
+    {"--yield", "N",
+     "after the table, the yield of N boards whose parts\n"
+     "are drawn within the tolerance (needs\n"
+     "--tolerance, --tolerance-lp or --tolerance-cp): per\n"
+     "harmonic the share keeping the verdict with its 95 %\n"
+     "interval, the 5th, 50th and 95th percentiles of its\n"
+     "value, and of the resonance; with --json a member\n"
+     "yield. The same seed gives the same digits",
+     &read_yield},
+    {"--distribution", "NAME",
+     "how --yield draws a part: uniform within ±PCT %, or\n"
+     "normal with sigma PCT/3, cut at ±PCT %",
+     &read_yield_distribution},
+    {"--seed", "S",
+     "the seed of --yield's draws, a whole number (without\n"
+     "it, a fixed seed)",
+     &read_seed},
+    {"--window", "NAME=LOW:HIGH",
+     "with --yield, the share of boards whose value at a\n"
+     "harmonic lies in a window: fo=, 2fo= or 3fo=, the ends'\n"
+     "unit saying the type wanted (2fo=1.5pF:1.8pF); once\n"
+     "per harmonic",
+     &read_window},
     {"--esl", "L",
      "the capacitor's series inductance (ESL) in nH, or\n"
      "400pH: Cp in series with it; the table says so\n"
@@ -466,6 +540,8 @@ constexpr Exclusion kExclusions[] = {
     {"--design", "--spice"},        {"--design", "--csv"},           {"--design", "--smith"},
     {"--design", "--ql"},           {"--design", "--qc"},            {"--sweep", "--json"},
     {"--tolerance", "--tolerance-lp"}, {"--tolerance", "--tolerance-cp"}, {"--csv", "FREQ"},
+    // The yield is of the lossless network at FREQ, after its table.
+    {"--yield", "--design"},        {"--yield", "--ql"},             {"--yield", "--qc"},
     // A part has one resistance and one way to give its own resonance; a
     // measured part has neither.
     {"--rs", "--ql"},           {"--esr", "--qc"},               {"--esl", "--srf-c"},
@@ -484,7 +560,7 @@ constexpr const char* kRealPartOptions[] = {"--esl",  "--esr",   "--srf-c",   "-
 
 // What is of the ideal parts only: each refuses every option of
 // kRealPartOptions, naming both.
-constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--part-info"};
+constexpr const char* kIdealPartsOnly[] = {"--tolerance", "--tolerance-lp", "--tolerance-cp", "--part-info", "--yield"};
 
 // What --part-info refuses besides: it writes the file's part alone.
 constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0",          "--series",
@@ -495,6 +571,7 @@ constexpr const char* kNotWithPartInfo[] = {"--ql",    "--qc",          "--z0", 
 // Options that need another: CLI11 refuses one without it.
 constexpr Exclusion kNeeds[] = {
     {"--series", "--design"}, {"--chart", "FREQ"}, {"--design", "FREQ"}, {"--smith", "FREQ"},
+    {"--yield", "FREQ"},      {"--distribution", "--yield"}, {"--seed", "--yield"}, {"--window", "--yield"},
 };
 
 // The outputs that can take standard output with "-".
@@ -563,6 +640,10 @@ std::string table_replaced_by(const Options& o) {
 void check_unused(const Options& o, const std::string& tolerance_option) {
   // A tolerance is shown by the table, the JSON, the chart and the design.
   const std::string replaced_by = table_replaced_by(o);
+  if (o.yield_samples && !replaced_by.empty()) {
+    throw CLI::ValidationError("--yield is not used with " + replaced_by +
+                               ", which writes to standard output instead of the table");
+  }
   if (!tolerance_option.empty() && !o.design && !o.chart && !replaced_by.empty()) {
     throw CLI::ValidationError(tolerance_option + " is not used with " + replaced_by +
                                ", which writes to standard output instead of the table");
@@ -706,6 +787,9 @@ void declare_options(CLI::App& app, Options& o, Texts& texts) {
     std::string tolerance_option;  // the one given, for messages
     for (const char* name : {"--tolerance", "--tolerance-lp", "--tolerance-cp"}) {
       if (app.count(name) > 0) tolerance_option = name;
+    }
+    if (o.yield_samples && tolerance_option.empty()) {
+      throw CLI::ValidationError("--yield needs --tolerance, --tolerance-lp or --tolerance-cp");
     }
     check_combination(o, given, tolerance_option);
     check_unused(o, tolerance_option);

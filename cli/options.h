@@ -13,6 +13,7 @@
 #include "veltrane/exports.h"
 #include "veltrane/parts.h"
 #include "veltrane/sweep.h"
+#include "veltrane/yield.h"
 
 namespace veltrane::cli {
 
@@ -34,6 +35,12 @@ struct Options {
   double z0_ohm = kDefaultReferenceOhm;
   std::optional<DesignTarget> design;  // --design: the parts for this target, LP or CP "?"
   ESeries series = ESeries::E24;
+  // --yield and what it takes: boards of the network at FREQ with parts
+  // drawn within the tolerance.
+  std::optional<std::int64_t> yield_samples;
+  YieldDistribution distribution = YieldDistribution::uniform;
+  std::uint64_t seed = kDefaultYieldSeed;
+  std::array<std::optional<YieldWindow>, 3> windows{};  // --window, per harmonic
   Parasitics parasitics;                   // --esl, --esr, --srf-c, --cpar, --rs, --srf-l
   std::optional<std::string> lp_data;      // --lp-data: the inductor measured, in place of LP
   std::optional<std::string> cp_data;      // --cp-data: the capacitor measured, in place of CP

@@ -200,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                         }()},
         BoardByBoardRow{"no_tolerance", request({1.9, 3.3, 2.2}, 0, 0, 100)},
         BoardByBoardRow{"boards_that_cannot_be_evaluated", tiny_inductor_reactance()},
+        // Parts a few ulps apart at the resonance: some boards meet it
+        // exactly or round across it, among parts far from any overflow.
+        BoardByBoardRow{"boards_rounding_across_the_resonance",
+                        request({1.8678922865946252, 3.3, 2.2}, 1e-11, 1e-11, 20'000)},
         BoardByBoardRow{"boards_that_cannot_be_evaluated_beyond_the_first",
                         [] {
                           YieldRequest r = tiny_inductor_reactance();

@@ -168,7 +168,7 @@ NetworkResult evaluate_network(const NetworkInputs& in) noexcept {
   const bool positive = freq > 0 && Lp > 0 && Cp > 0;
   for (std::size_t n = 0; n < 3; ++n) {
     c.at(EvaluationStep::effective_value, static_cast<int>(n) + 1);
-    const double gn = n == 0 ? freq : c.mul(freq, static_cast<double>(n + 1));
+    const double gn = model::harmonic_frequency(freq, n, ops);
     const double wn = model::harmonic_omega(freq, n, ops);
     HarmonicResult h;
     if (gn > Fres) {

@@ -56,8 +56,10 @@ def main(schema_path, paths):
                 if "target" in obj:
                     failures += design_order_failures(where, obj)
                 else:
-                    keys = [k for k in obj if k not in ("tolerance", "resonance_range_ghz", "z0_ohm", "parts", "harmonics")]
-                    if keys != ORDER or list(obj)[-1] != "harmonics":
+                    keys = [k for k in obj
+                            if k not in ("tolerance", "resonance_range_ghz", "z0_ohm", "parts", "harmonics", "yield")]
+                    last = "yield" if "yield" in obj else "harmonics"  # the yield after the harmonics
+                    if keys != ORDER or list(obj)[-1] != last or (last == "yield" and list(obj)[-2] != "harmonics"):
                         failures.append(f"{where}: members out of order: {list(obj)}")
                 checked += 1
     if checked == 0:

@@ -108,6 +108,7 @@ struct HarmonicYield {
   // unit; empty when there is none.
   std::optional<YieldPercentiles> value;
   std::optional<YieldFraction> window;  // samples inside the window, when one was given
+  std::optional<YieldWindow> window_given;  // that window
   YieldHistogram histogram;             // of `value`'s samples
 };
 
@@ -149,6 +150,51 @@ YieldParts yield_sample(const YieldRequest& request, std::int64_t index) noexcep
 // samples are drawn then. Never throws except std::bad_alloc when the memory
 // for the samples cannot be had, nor returns inf or NaN.
 YieldResult run_yield(const YieldRequest& request, unsigned threads = 0);
+
+// The largest seed: every seed up to it a double, and so JSON, holds exactly.
+inline constexpr std::uint64_t kMaxYieldSeed = std::uint64_t{1} << 53;
+
+// A number of boards as typed: decimal digits alone, spaces and tabs around
+// them dropped, from 1 to kMaxYieldSamples; empty for any other text.
+std::optional<std::int64_t> read_yield_samples(std::string_view text) noexcept;
+
+// A seed as typed: decimal digits alone, spaces and tabs around them
+// dropped, from 0 to kMaxYieldSeed; empty for any other text.
+std::optional<std::uint64_t> read_yield_seed(std::string_view text) noexcept;
+
+// What read_yield_samples and read_yield_seed take, for a refusal: "give the
+// number of boards, a whole number from 1 to 1000000000".
+std::string yield_samples_rule();
+std::string yield_seed_rule();
+
+// A window as read: the harmonic (1, 2, 3) and its ends, or the message.
+struct YieldWindowReading {
+  int harmonic = 0;
+  YieldWindow window;
+  std::string message;  // one sentence or two; empty when the text was read
+
+  bool ok() const noexcept { return message.empty(); }
+};
+
+// Reads "fo=LOW:HIGH", "2fo=LOW:HIGH" or "3fo=LOW:HIGH" (the name in any
+// case): each end read as the effective value's field reads a text, its
+// unit saying the kind ("1.5pF", "1.5p F" a capacitance, "12nH" an
+// inductance); an end without a unit takes the other's, and at least one
+// must have one. Refused, with a message quoting the text: another name,
+// no ':', an end that cannot be read, ends of two kinds, LOW above HIGH.
+YieldWindowReading read_yield_window(std::string_view text);
+
+// The lines a front-end shows after the results: "Yield: 1000000 boards,
+// uniform within the tolerance, seed 20260101", then per harmonic its
+// caption padded to seven characters and "Cap 52.31 % (52.21 to 52.41 %)",
+// the share of boards keeping the nominal verdict with its 95 % interval,
+// then ", 0.02 / 0.07 / 0.13 pF (5th / 50th / 95th percentile)" over those
+// boards (", none keeps it" without any), with a window
+// "; window 1.50 to 1.80 pF: 97.12 % (97.09 to 97.15 %)", and where boards
+// could not be evaluated "; 3 boards not evaluated"; last the resonance,
+// "Fres   1.78 / 1.87 / 1.97 GHz (5th / 50th / 95th percentile)". Values as
+// the results show them. Empty for a refused request.
+std::vector<std::string> yield_lines(const YieldResult& result);
 
 struct YieldChartOptions {
   double width = 360;   // px

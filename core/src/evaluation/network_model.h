@@ -12,7 +12,9 @@
 //   a harmonic above Fres is Capacitive with 1000 / (Rn × wn) pF, otherwise
 //   Inductive with −Rn / wn nH.
 // The formulas take the arithmetic as a parameter: the evaluation passes one
-// that checks every operation, everything else plain rounding.
+// that checks every operation, the yield one on several boards at once,
+// everything else plain rounding. The part-dependent formulas take any number
+// type the arithmetic does, and return what its last operation returns.
 #pragma once
 
 #include <array>
@@ -55,40 +57,53 @@ double harmonic_omega(double freq, std::size_t harmonic_index, Arithmetic&& ops 
 }
 
 // XL in ohm of Lp nH at w1.
-template <class Arithmetic = PlainArithmetic>
-double inductive_reactance(double Lp, double w1, Arithmetic&& ops = {}) {
+template <class Number, class Arithmetic = PlainArithmetic>
+auto inductive_reactance(Number Lp, Number w1, Arithmetic&& ops = {}) {
   return ops.mul(Lp, w1);
 }
 
 // XC in ohm of Cp pF at w1.
-template <class Arithmetic = PlainArithmetic>
-double capacitive_reactance(double Cp, double w1, Arithmetic&& ops = {}) {
+template <class Number, class Arithmetic = PlainArithmetic>
+auto capacitive_reactance(Number Cp, Number w1, Arithmetic&& ops = {}) {
   return ops.div(kUnitFactor, ops.mul(Cp, w1));
 }
 
 // Bn of harmonic_index 0, 1, 2, both branches present.
-template <class Arithmetic = PlainArithmetic>
-double susceptance(double XC, double XL, std::size_t harmonic_index, Arithmetic&& ops = {}) {
+template <class Number, class Arithmetic = PlainArithmetic>
+auto susceptance(Number XC, Number XL, std::size_t harmonic_index, Arithmetic&& ops = {}) {
   return ops.sub(ops.div(kCapacitiveFactor[harmonic_index], XC),
                  ops.div(kInductiveFactor[harmonic_index], XL));
 }
 
 // Fres in GHz of L nH and C pF.
-template <class Arithmetic = PlainArithmetic>
-double resonance(double L, double C, Arithmetic&& ops = {}) {
-  const double root = ops.sqrt(ops.mul(kResonanceFactor, ops.mul(C, L)));
+template <class Number, class Arithmetic = PlainArithmetic>
+auto resonance(Number L, Number C, Arithmetic&& ops = {}) {
+  const auto root = ops.sqrt(ops.mul(kResonanceFactor, ops.mul(C, L)));
   return ops.div(1.0, ops.mul(root, kTwoPi));
 }
 
-// The capacitance in pF of a harmonic above resonance, from Rn = 1 / Bn and wn.
+// The frequency in GHz of harmonic_index 0, 1, 2, which the verdict compares
+// with Fres: freq itself, 2 freq, 3 freq.
 template <class Arithmetic = PlainArithmetic>
-double capacitive_value(double Rn, double wn, Arithmetic&& ops = {}) {
+double harmonic_frequency(double freq, std::size_t harmonic_index, Arithmetic&& ops = {}) {
+  return harmonic_index == 0 ? freq : ops.mul(freq, static_cast<double>(harmonic_index + 1));
+}
+
+// Rn in ohm: the inverse of Bn.
+template <class Number, class Arithmetic = PlainArithmetic>
+auto inverse_susceptance(Number Bn, Arithmetic&& ops = {}) {
+  return ops.div(1.0, Bn);
+}
+
+// The capacitance in pF of a harmonic above resonance, from Rn = 1 / Bn and wn.
+template <class Number, class Arithmetic = PlainArithmetic>
+auto capacitive_value(Number Rn, Number wn, Arithmetic&& ops = {}) {
   return ops.div(kUnitFactor, ops.mul(Rn, wn));
 }
 
 // The inductance in nH of a harmonic at or below resonance.
-template <class Arithmetic = PlainArithmetic>
-double inductive_value(double Rn, double wn, Arithmetic&& ops = {}) {
+template <class Number, class Arithmetic = PlainArithmetic>
+auto inductive_value(Number Rn, Number wn, Arithmetic&& ops = {}) {
   return ops.div(-Rn, wn);
 }
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "../evaluation/network_model.h"
 #include "frequency_text.h"
+#include "touchstone_lines.h"
 #include "veltrane/parts.h"
 
 namespace veltrane {
@@ -98,8 +98,6 @@ PartReading measured_part(const TouchstoneData& data, Fixture fixture, std::stri
   return out;
 }
 
-namespace {
-
 PartReading part_from(TouchstoneReading reading, std::string_view name, Fixture fixture) {
   if (!reading.ok()) {
     PartReading out;
@@ -108,12 +106,6 @@ PartReading part_from(TouchstoneReading reading, std::string_view name, Fixture 
     return out;
   }
   return measured_part(reading.data, fixture, name);
-}
-
-}  // namespace
-
-PartReading read_measured_part(std::istream& in, std::string_view name, Fixture fixture) {
-  return part_from(read_touchstone(in, ports_from_file_name(name)), name, fixture);
 }
 
 PartReading read_measured_part(std::string_view text, std::string_view name, Fixture fixture) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <istream>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "../reading/decimal_to_double.h"
+#include "touchstone_lines.h"
 #include "veltrane/parts.h"
+#include "veltrane/texts.h"
 
 namespace veltrane {
 namespace {
@@ -24,8 +25,7 @@ constexpr double kDegreesToRadians = std::numbers::pi / 180.0;  // a unit, not t
 constexpr double kDecibelsPerDecade = 20;
 constexpr std::size_t kMaxPorts = 2;
 constexpr std::size_t kNoiseValues = 5;  // frequency, Fmin, |Gopt|, arg Gopt, Rn
-constexpr std::size_t kMaxQuoted = 40;
-constexpr std::size_t kChunkBytes = 1 << 16;  // read from a stream at a time   // characters of a found text a message quotes
+constexpr std::size_t kMaxQuoted = kQuotedTextBytes;
 
 enum class Format { MA, DB, RI };
 
@@ -541,34 +541,14 @@ int ports_from_file_name(std::string_view name) noexcept {
   return 0;
 }
 
-// The stream is read in chunks and split into lines where they lie; only a
-// line that spans two chunks is copied.
-TouchstoneReading read_touchstone(std::istream& in, int ports) {
-  Reader reader(ports);
-  std::vector<char> chunk(kChunkBytes);
-  std::string spanning;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    std::string_view rest(chunk.data(), static_cast<std::size_t>(got));
-    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-      bool fed = false;
-      if (spanning.empty()) {
-        fed = reader.feed(rest.substr(0, end));
-      } else {
-        spanning.append(rest.substr(0, end));
-        fed = reader.feed(spanning);
-        spanning.clear();
-      }
-      if (!fed) return reader.finish();
-      rest.remove_prefix(end + 1);
-    }
-    spanning.append(rest);
-  }
-  if (!spanning.empty()) reader.feed(spanning);
-  return reader.finish();
-}
+struct TouchstoneLineReader::Lines {
+  Reader reader;
+};
+
+TouchstoneLineReader::TouchstoneLineReader(int ports) : lines_(new Lines{Reader(ports)}) {}
+TouchstoneLineReader::~TouchstoneLineReader() = default;
+bool TouchstoneLineReader::feed(std::string_view line) { return lines_->reader.feed(line); }
+TouchstoneReading TouchstoneLineReader::finish() { return lines_->reader.finish(); }
 
 TouchstoneReading read_touchstone(std::string_view text, int ports) {
   Reader reader(ports);

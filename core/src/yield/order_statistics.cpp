@@ -51,6 +51,8 @@ Slotting::Slotting(std::span<const double> sorted, int bins) {
     if (!usable_range(from_, to_, buckets_)) to_ = 1;
   }
   scale_ = buckets_ / (to_ - from_);
+  offset_ = 1 - from_ * scale_;
+  last_ = buckets_ + 1;
 }
 
 YieldHistogram Slotting::histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const {
@@ -64,15 +66,60 @@ YieldHistogram Slotting::histogram(std::span<const std::int64_t> counts, std::in
   return h;
 }
 
-std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& slotting) {
-  std::array<SlotRun, 3> out{};
-  const auto m = static_cast<double>(sorted.size());
-  const double last = m - 1;
+namespace {
+
+// The ranks that bound the run of each percentile among m values; below 0
+// or above m - 1 where the run reaches the end.
+struct RunRanks {
+  double lo = 0, hi = 0;
+};
+
+std::array<RunRanks, 3> run_ranks(std::size_t count) {
+  std::array<RunRanks, 3> ranks{};
+  const auto m = static_cast<double>(count);
   for (std::size_t i = 0; i < kPercents.size(); ++i) {
     const double q = static_cast<double>(kPercents[i]) / static_cast<double>(kHundred);
     const double spread = kRunSigmas * std::sqrt(m * q * (1 - q)) + 1;
-    const double lo = std::floor(m * q - spread);
-    const double hi = std::ceil(m * q + spread);
+    ranks[i] = {std::floor(m * q - spread), std::ceil(m * q + spread)};
+  }
+  return ranks;
+}
+
+// Puts the values at the ascending ranks [rank, rank_end) (each between
+// first and last, counted from base) in their sorted places: the middle rank
+// selected, then those below it among the values before it and those above
+// among the values after, so that each value takes part in few selections.
+void select_ranks(std::vector<double>::iterator first, std::vector<double>::iterator last, const std::size_t* rank,
+                  const std::size_t* rank_end, std::vector<double>::iterator base) {
+  if (rank == rank_end) return;
+  const std::size_t* middle = rank + (rank_end - rank) / 2;
+  const auto nth = base + static_cast<std::ptrdiff_t>(*middle);
+  std::nth_element(first, nth, last);
+  select_ranks(first, nth, rank, middle, base);
+  select_ranks(nth + 1, last, middle + 1, rank_end, base);
+}
+
+}  // namespace
+
+void arrange_pilot(std::vector<double>& values) {
+  if (values.empty()) return;
+  const double last = static_cast<double>(values.size() - 1);
+  std::vector<std::size_t> at{0, values.size() - 1};
+  for (const RunRanks& r : run_ranks(values.size())) {
+    if (r.lo >= 0) at.push_back(static_cast<std::size_t>(r.lo));
+    if (r.hi <= last) at.push_back(static_cast<std::size_t>(r.hi));
+  }
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  select_ranks(values.begin(), values.end(), at.data(), at.data() + at.size(), values.begin());
+}
+
+std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& slotting) {
+  std::array<SlotRun, 3> out{};
+  const double last = static_cast<double>(sorted.size()) - 1;
+  const std::array<RunRanks, 3> ranks = run_ranks(sorted.size());
+  for (std::size_t i = 0; i < kPercents.size(); ++i) {
+    const double lo = ranks[i].lo, hi = ranks[i].hi;
     out[i].low = lo < 0 ? 0 : slotting.slot(sorted[static_cast<std::size_t>(lo)]);
     out[i].high = hi > last ? slotting.slots() - 1 : slotting.slot(sorted[static_cast<std::size_t>(hi)]);
   }

@@ -36,13 +36,17 @@ YieldPercentiles select_percentiles(std::vector<double>& values);
 class Slotting {
  public:
   Slotting() = default;
-  // The range of the sorted pilot values, widened by an eighth on each side,
+  // The range of the pilot values (sorted, or arranged by arrange_pilot),
+  // widened by an eighth on each side,
   // never below 0, in `bins` display bins of equal fine buckets.
   Slotting(std::span<const double> sorted_pilot, int bins);
 
+  // One multiply and add, each rounding non-decreasing in x, then clamped:
+  // above in the double (+inf among them), below in the whole number, which
+  // takes no branch.
   std::size_t slot(double x) const noexcept {
-    const double t = std::min(std::max((x - from_) * scale_, -1.0), buckets_);
-    return static_cast<std::size_t>(static_cast<std::int64_t>(t + 1));  // the signed conversion is one instruction
+    const auto t = static_cast<std::int64_t>(std::min(x * scale_ + offset_, last_));  // one instruction
+    return static_cast<std::size_t>(t < 0 ? 0 : t);
   }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 
@@ -52,6 +56,7 @@ class Slotting {
 
  private:
   double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
+  double offset_ = 1, last_ = 2;  // 1 - from_ scale_, buckets_ + 1
   std::size_t bins_ = 1, per_bin_ = 1;
 };
 
@@ -62,7 +67,13 @@ struct SlotRun {
   bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
 };
 
-// The runs of the three percentiles from the sorted pilot values.
+// Orders the pilot's values as far as Slotting and runs_of read them: the
+// least first, the largest last, and each value runs_of reads at its rank
+// in the sorted values; a few partial selections in place of a sort.
+void arrange_pilot(std::vector<double>& values);
+
+// The runs of the three percentiles from the pilot values, sorted or
+// arranged by arrange_pilot.
 std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
 
 // The values at the 0-based `ranks` of all values, from their merged slot

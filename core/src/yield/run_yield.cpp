@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <span>
 #include <string>
+#include <mutex>
+#include <exception>
+#include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "counter_random.h"
@@ -24,12 +30,17 @@ using yield::BatchOutcome;
 using yield::BatchParts;
 using yield::SlotRun;
 using yield::FrequencyTerms;
+using yield::kExcluded;  // no value: a statistic passes it over
+using yield::kResonance;
 
 constexpr double kPercent = 100;
-constexpr double kExcluded = std::numeric_limits<double>::infinity();  // no value: a statistic passes it over
 constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a thread
-constexpr std::size_t kQuantities = 4;               // the values at Fo, 2 Fo, 3 Fo, and Fres
-constexpr std::size_t kResonance = 3;
+// The boards a thread takes at a time: enough blocks that threads slowed by
+// others' work are made up for by the rest.
+constexpr std::int64_t kBlockBoards = 1 << 14;
+constexpr std::size_t kQuantities = 4;  // the values at Fo, 2 Fo, 3 Fo, and Fres
+constexpr std::size_t kSinks = 8;
+static_assert(kMaxYieldSamples <= std::numeric_limits<std::uint32_t>::max(), "a thread's count fits a counter");
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
 // What turns two uniform numbers into a board's parts.
@@ -46,17 +57,24 @@ PartDraw part_draw(const YieldRequest& r) {
 }
 
 // In [-1, 1]: the part's deviation in units of its tolerance.
-double deviation(YieldDistribution distribution, std::uint64_t bits) {
+template <YieldDistribution distribution>
+double deviation(std::uint64_t bits) {
   const double u = yield::unit_interval(bits);
-  if (distribution == YieldDistribution::uniform) return 2 * u - 1;
+  if constexpr (distribution == YieldDistribution::uniform) return 2 * u - 1;
   return yield::truncated_normal(u) / yield::kTruncationSigmas;
 }
 
+template <YieldDistribution distribution>
 YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
   const auto counter = static_cast<std::uint64_t>(index) * 2;
-  const double sl = deviation(d.distribution, yield::splitmix64(d.seed, counter));
-  const double sc = deviation(d.distribution, yield::splitmix64(d.seed, counter + 1));
+  const double sl = deviation<distribution>(yield::splitmix64(d.seed, counter));
+  const double sc = deviation<distribution>(yield::splitmix64(d.seed, counter + 1));
   return {d.Lp * (1 + d.lp_fraction * sl), d.Cp * (1 + d.cp_fraction * sc)};
+}
+
+YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
+  return d.distribution == YieldDistribution::uniform ? draw_parts<YieldDistribution::uniform>(d, index)
+                                                      : draw_parts<YieldDistribution::normal>(d, index);
 }
 
 struct RunPlan {
@@ -65,14 +83,16 @@ struct RunPlan {
   double freq = 0;
   std::array<bool, 3> capacitive{};  // the nominal verdicts
   std::array<std::optional<YieldWindow>, 3> windows{};
+  bool tame = false;  // no board can meet a refusal but a zero susceptance or a negative value
 };
 
 // A batch of boards as the statistics take them: per quantity the value of
-// each board, or kExcluded (another verdict, or not evaluated).
+// each board, or kExcluded (another verdict, or not evaluated), and per
+// harmonic the boards whose evaluation stopped before it.
 struct BatchBoards {
   std::size_t count = 0;
-  std::array<std::array<double, yield::kBatch>, kQuantities> q{};
-  std::array<std::array<unsigned char, yield::kBatch>, 3> finished{};
+  BatchOutcome out;
+  std::array<std::int64_t, 3> unresolved{};
 };
 
 // Board i of `b` as evaluate_network itself gives it: what it finished.
@@ -80,47 +100,59 @@ void check_board(const RunPlan& plan, double Lp, double Cp, std::size_t i, Batch
   const NetworkResult r = evaluate_network({plan.freq, Lp, Cp});
   const bool at_values = r.ok() || r.failure.step == EvaluationStep::effective_value;
   const int done = r.ok() ? 3 : (at_values ? r.failure.harmonic - 1 : 0);
-  b.q[kResonance][i] = at_values && r.resonance_shown ? r.Fres : kExcluded;
+  b.out.q[kResonance][i] = at_values && r.resonance_shown ? r.Fres : kExcluded;
   for (std::size_t n = 0; n < 3; ++n) {
     const bool finished = static_cast<int>(n) < done;
     const bool same = (r.harmonics[n].kind == ReactanceKind::Capacitive) == plan.capacitive[n];
-    b.finished[n][i] = finished;
-    b.q[n][i] = finished && same ? r.harmonics[n].value : kExcluded;
+    b.unresolved[n] += finished ? 0 : 1;
+    b.out.q[n][i] = finished && same ? r.harmonics[n].value : kExcluded;
+  }
+}
+
+template <class Ops, YieldDistribution distribution, typename Visit>
+void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+  BatchParts parts;
+  BatchBoards boards;
+  constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
+  for (std::int64_t first = begin; first < end; first += kBatch) {
+    const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
+    for (std::size_t i = 0; i < count; ++i) {
+      const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
+      parts.Lp[i] = p.Lp;
+      parts.Cp[i] = p.Cp;
+    }
+    if (count % yield::kLanes != 0) {  // the last pair's other board: a copy of the last
+      parts.Lp[count] = parts.Lp[count - 1];
+      parts.Cp[count] = parts.Cp[count - 1];
+    }
+    yield::evaluate_batch<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
+    // Which boards a tame run refused, the checks tell.
+    if constexpr (!std::is_same_v<Ops, yield::CheckedLanes>) {
+      if (!boards.out.all_fine) yield::evaluate_batch<yield::CheckedLanes>(plan.terms, plan.capacitive, parts, count, boards.out);
+    }
+    boards.count = count;
+    boards.unresolved = {};
+    if (!boards.out.all_fine) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
+      }
+    }
+    visit(boards);
   }
 }
 
 // Calls visit(batch) for boards [begin, end), a batch at a time.
 template <typename Visit>
 void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
-  BatchParts parts;
-  BatchOutcome out;
-  BatchBoards boards;
-  constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
-  for (std::int64_t first = begin; first < end; first += kBatch) {
-    const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
-    for (std::size_t i = 0; i < count; ++i) {
-      const YieldParts p = draw_parts(plan.draw, first + static_cast<std::int64_t>(i));
-      parts.Lp[i] = p.Lp;
-      parts.Cp[i] = p.Cp;
-    }
-    yield::evaluate_batch(plan.terms, parts, count, out);
-    boards.count = count;
-    boards.q[kResonance] = out.Fres;
-    bool any_doubtful = false;
-    for (std::size_t n = 0; n < 3; ++n) {
-      const unsigned char nominal = plan.capacitive[n] ? 1 : 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        boards.q[n][i] = out.capacitive[n][i] == nominal ? out.value[n][i] : kExcluded;
-        boards.finished[n][i] = 1;
-      }
-    }
-    for (std::size_t i = 0; i < count; ++i) any_doubtful |= out.fine[i] == 0;
-    if (any_doubtful) {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
-      }
-    }
-    visit(boards);
+  constexpr auto kUniform = YieldDistribution::uniform;
+  constexpr auto kNormal = YieldDistribution::normal;
+  const bool uniform = plan.draw.distribution == kUniform;
+  if (plan.tame) {
+    uniform ? batches<yield::LaneArithmetic, kUniform>(plan, begin, end, visit)
+            : batches<yield::LaneArithmetic, kNormal>(plan, begin, end, visit);
+  } else {
+    uniform ? batches<yield::CheckedLanes, kUniform>(plan, begin, end, visit)
+            : batches<yield::CheckedLanes, kNormal>(plan, begin, end, visit);
   }
 }
 
@@ -132,7 +164,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
   for_each_batch(plan, begin, end, [&](const BatchBoards& b) {
     for (std::size_t k = 0; k < kQuantities; ++k) {
       for (std::size_t i = 0; i < b.count; ++i) {
-        if (b.q[k][i] != kExcluded) v[k].push_back(b.q[k][i]);
+        if (b.out.q[k][i] != kExcluded) v[k].push_back(b.out.q[k][i]);
       }
     }
   });
@@ -141,19 +173,27 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
 
 // What the pilot sets before the full run, per quantity.
 struct Pilot {
-  std::array<std::vector<double>, kQuantities> sorted;
+  std::array<std::vector<double>, kQuantities> sorted;  // as arrange_pilot leaves them
   std::array<yield::Slotting, kQuantities> slotting;
   std::array<std::array<SlotRun, 3>, kQuantities> runs{};
+  std::array<std::vector<unsigned char>, kQuantities> kept_slot;  // per slot 1 when in a run
+  std::array<double, kQuantities> kept_share{};                    // of the pilot's boards in the runs
 };
 
 // The values one thread kept in the runs, written at the end each time and
 // kept only when in one, so that no branch depends on the values.
 struct KeptValues {
-  std::vector<double> values;
+  std::unique_ptr<double[]> values;
+  std::size_t room = 0;
   std::size_t used = 0;
 
   void make_room(std::size_t more) {
-    if (used + more > values.size()) values.resize(values.size() * 2 + more);
+    if (used + more <= room) return;
+    const std::size_t larger = std::max(room * 2, used + more);
+    std::unique_ptr<double[]> moved(new double[larger]);
+    std::copy(values.get(), values.get() + used, moved.get());
+    values = std::move(moved);
+    room = larger;
   }
 };
 
@@ -163,49 +203,70 @@ struct Tally {
   std::array<std::int64_t, kQuantities> count{};  // boards with a value
   std::array<std::int64_t, 3> unresolved{}, in_window{};
   std::array<std::vector<std::int64_t>, kQuantities> slots;
+  // A thread's counts per slot, and beyond the last slot kSinks - 1 more
+  // that share its count: boards without a value (+inf) go to one of the
+  // kSinks by their place in the batch, so that a run of them is no chain
+  // of increments of one count. A thread counts at most kMaxYieldSamples.
+  std::array<std::vector<std::uint32_t>, kQuantities> counters;
   std::array<KeptValues, kQuantities> kept{};  // the values in any of the three runs
 };
 
-Tally fresh_tally(const Pilot& pilot) {
+// The merged tally (`boards` 0), or a thread's, with room for the values it
+// is expected to keep of `boards`.
+Tally fresh_tally(const Pilot& pilot, std::int64_t boards = 0) {
+  constexpr double kSpare = 1.25;
   Tally t;
-  for (std::size_t k = 0; k < kQuantities; ++k) t.slots[k].assign(pilot.slotting[k].slots(), 0);
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    if (boards == 0) {
+      t.slots[k].assign(pilot.slotting[k].slots(), 0);
+    } else {
+      t.counters[k].assign(pilot.slotting[k].slots() + kSinks - 1, 0);
+    }
+    const double expected = pilot.kept_share[k] * static_cast<double>(boards) * kSpare;
+    t.kept[k].make_room(static_cast<std::size_t>(expected) + yield::kBatch);
+  }
   return t;
+}
+
+// One pass over a quantity's values: each counted in its slot, and written
+// at the end of the kept ones, which take it when its slot is in a run.
+template <bool keep>
+void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting_of_pilot,
+                    const unsigned char* kept_slot, std::uint32_t* slots, KeptValues& kept, std::int64_t& with_value) {
+  if constexpr (keep) kept.make_room(count);
+  const yield::Slotting slotting = slotting_of_pilot;  // its own copy: no store here changes it
+  double* out = kept.values.get();
+  std::size_t used = kept.used;
+  std::int64_t counted = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = q[i];
+    const std::size_t s = slotting.slot(x) + (i % kSinks) * yield::bit(x == kExcluded);
+    ++slots[s];
+    counted += x != kExcluded;
+    if constexpr (keep) {
+      out[used] = x;
+      used += kept_slot[s];
+    }
+  }
+  kept.used = used;
+  with_value += counted;
 }
 
 void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
   for (std::size_t n = 0; n < 3; ++n) {
-    std::int64_t unresolved = 0, inside = 0;
-    const YieldWindow w = plan.windows[n].value_or(YieldWindow{ReactanceKind::Capacitive, 1, 0});
+    t.unresolved[n] += b.unresolved[n];
+    if (!plan.windows[n]) continue;
+    const YieldWindow& w = *plan.windows[n];
+    std::int64_t inside = 0;
     for (std::size_t i = 0; i < b.count; ++i) {
-      unresolved += b.finished[n][i] == 0;
-      inside += yield::bit(b.q[n][i] >= w.low) & yield::bit(b.q[n][i] <= w.high);
+      inside += yield::bit(b.out.q[n][i] >= w.low) & yield::bit(b.out.q[n][i] <= w.high);
     }
-    t.unresolved[n] += unresolved;
     t.in_window[n] += inside;
   }
   for (std::size_t k = 0; k < kQuantities; ++k) {
-    const yield::Slotting& slotting = pilot.slotting[k];
-    std::int64_t* slots = t.slots[k].data();
-    std::int64_t count = 0;
-    std::array<std::size_t, yield::kBatch> slot;
-    for (std::size_t i = 0; i < b.count; ++i) {
-      count += b.q[k][i] != kExcluded;
-      slot[i] = slotting.slot(b.q[k][i]);
-    }
-    for (std::size_t i = 0; i < b.count; ++i) ++slots[slot[i]];
-    t.count[k] += count;
-    if (!keep) continue;
-    KeptValues& kept = t.kept[k];
-    kept.make_room(b.count);
-    const std::array<SlotRun, 3>& runs = pilot.runs[k];
-    double* out = kept.values.data();
-    std::size_t used = kept.used;
-    for (std::size_t i = 0; i < b.count; ++i) {
-      out[used] = b.q[k][i];
-      used += yield::bit(runs[0].holds(slot[i])) | yield::bit(runs[1].holds(slot[i])) |
-              yield::bit(runs[2].holds(slot[i]));
-    }
-    kept.used = used;
+    const auto count = keep ? count_quantity<true> : count_quantity<false>;
+    count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.counters[k].data(), t.kept[k],
+          t.count[k]);
   }
 }
 
@@ -218,22 +279,43 @@ unsigned thread_count(unsigned asked, std::int64_t samples) {
   return static_cast<unsigned>(std::min<std::int64_t>(threads, useful));
 }
 
+// Runs job(worker, 0) .. job(worker, jobs - 1) on at most `threads` threads,
+// each taking the next job when it has done one; `worker` is the thread's
+// number, below `threads`. Where a thread cannot be started, the others do
+// its share; the first exception of a job (std::bad_alloc) stops the rest and
+// is thrown here once every thread has ended.
+template <typename Job>
+void share_jobs(unsigned threads, std::int64_t jobs, const Job& job) {
+  std::atomic<std::int64_t> next{0};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto work = [&](unsigned worker) {
+    try {
+      for (std::int64_t j = next++; j < jobs; j = next++) job(worker, j);
+    } catch (...) {
+      next = jobs;
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  if (threads > 1) {
+    pool.reserve(threads - 1);
+    try {
+      for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      // No more threads to be had: fewer take the jobs.
+    }
+  }
+  work(0);
+  for (std::thread& th : pool) th.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 // Runs job(0) .. job(jobs - 1) on at most `threads` threads.
 template <typename Job>
 void run_jobs(unsigned threads, unsigned jobs, const Job& job) {
-  threads = std::min(threads, jobs);
-  if (threads <= 1) {
-    for (unsigned j = 0; j < jobs; ++j) job(j);
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&, t] {
-      for (unsigned j = t; j < jobs; j += threads) job(j);
-    });
-  }
-  for (std::thread& th : pool) th.join();
+  share_jobs(std::min(threads, jobs), jobs, [&](unsigned, std::int64_t j) { job(static_cast<unsigned>(j)); });
 }
 
 YieldResult refusal(YieldFailure failure, std::string message) {
@@ -316,6 +398,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   plan.freq = request.network.freq;
   plan.terms = yield::frequency_terms(plan.freq);
   plan.windows = request.windows;
+  plan.tame = yield::tame_run(plan.freq, plan.draw.Lp, plan.draw.lp_fraction, plan.draw.Cp, plan.draw.cp_fraction);
   for (std::size_t n = 0; n < 3; ++n) plan.capacitive[n] = nominal.harmonics[n].kind == ReactanceKind::Capacitive;
 
   const std::int64_t samples = request.samples;
@@ -326,25 +409,45 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   Pilot pilot;
   pilot.sorted = values_of(plan, 0, pilot_boards);
   run_jobs(workers, kQuantityJobs, [&](unsigned k) {
-    std::sort(pilot.sorted[k].begin(), pilot.sorted[k].end());
+    yield::arrange_pilot(pilot.sorted[k]);
     pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
-    if (!pilot.sorted[k].empty()) pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
+    if (pilot.sorted[k].empty()) return;
+    pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
+    std::vector<unsigned char>& kept_slot = pilot.kept_slot[k];
+    kept_slot.assign(pilot.slotting[k].slots() + kSinks - 1, 0);  // no sink is in a run
+    for (std::size_t s = 0; s < kept_slot.size(); ++s) {
+      for (const SlotRun& run : pilot.runs[k]) {
+        if (run.holds(s)) kept_slot[s] = 1;
+      }
+    }
+    std::size_t kept = 0;
+    for (const double x : pilot.sorted[k]) kept += kept_slot[pilot.slotting[k].slot(x)];
+    pilot.kept_share[k] = static_cast<double>(kept) / static_cast<double>(pilot_boards);
   });
+  for (std::vector<unsigned char>& kept_slot : pilot.kept_slot) {
+    if (kept_slot.empty()) kept_slot.assign(yield::Slotting().slots() + kSinks - 1, 0);
+  }
 
   const auto range = [&](unsigned w) {
     return std::pair{samples * w / workers, samples * (w + 1) / workers};
   };
-  std::vector<Tally> tallies;
-  for (unsigned w = 0; w < workers; ++w) tallies.push_back(fresh_tally(pilot));
-  run_jobs(workers, workers, [&](unsigned w) {
-    const auto [begin, end] = range(w);
-    for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tallies[w]); });
+  std::vector<Tally> tallies(workers);
+  const std::int64_t blocks = (samples + kBlockBoards - 1) / kBlockBoards;
+  share_jobs(workers, blocks, [&](unsigned w, std::int64_t block) {
+    Tally& tally = tallies[w];
+    if (tally.counters[0].empty()) tally = fresh_tally(pilot, std::max<std::int64_t>(1, bracketed ? samples / workers : 1));
+    const std::int64_t begin = block * kBlockBoards;
+    const std::int64_t end = std::min(samples, begin + kBlockBoards);
+    for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tally); });
   });
   Tally total = fresh_tally(pilot);
   for (const Tally& t : tallies) {
+    if (t.counters[0].empty()) continue;  // a thread that found no block left
     for (std::size_t k = 0; k < kQuantities; ++k) {
       total.count[k] += t.count[k];
-      for (std::size_t s = 0; s < total.slots[k].size(); ++s) total.slots[k][s] += t.slots[k][s];
+      const std::size_t slots = total.slots[k].size();
+      for (std::size_t s = 0; s < slots; ++s) total.slots[k][s] += t.counters[k][s];
+      for (std::size_t s = slots; s < t.counters[k].size(); ++s) total.slots[k][slots - 1] += t.counters[k][s];
     }
     for (std::size_t n = 0; n < 3; ++n) {
       total.unresolved[n] += t.unresolved[n];
@@ -366,7 +469,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     missed[k] = pilot.sorted[k].empty();
     if (missed[k]) return;
     std::vector<std::span<const double>> kept;
-    for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.data(), t.kept[k].used);
+    for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.get(), t.kept[k].used);
     std::array<std::int64_t, 3> ranks{};
     for (std::size_t p = 0; p < 3; ++p) ranks[p] = yield::nearest_rank(yield::kPercents[p], n);
     const std::array<std::optional<double>, 3> found =
@@ -406,6 +509,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     h.value = percentiles[n];
     h.histogram = histogram(n);
     if (request.windows[n]) h.window = yield::wilson_fraction(total.in_window[n], samples);
+    h.window_given = request.windows[n];
   }
   return result;
 }

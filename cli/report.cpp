@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "report.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -20,9 +19,7 @@ void append_json_number(std::string& out, std::optional<double> v) {
     out += "null";
     return;
   }
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, *v);
-  out.append(buf, r.ptr);
+  out += shortest_text(*v);
 }
 
 void append_json_range(std::string& out, const std::optional<ValueRange>& range) {

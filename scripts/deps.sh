@@ -15,11 +15,16 @@ if [[ "$mode" == test ]]; then
   packages+=(libx11-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales xvfb xauth
              desktop-file-utils dpkg-dev file binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
              wine wine64 fonts-wine python3-jsonschema python3-pil librsvg2-bin
-             emscripten libfast-float-dev nodejs chromium python3-websocket lintian appstream man-db x11-apps x11-utils xdotool
+             emscripten libfast-float-dev nodejs node-typescript chromium python3-websocket lintian appstream man-db x11-apps x11-utils xdotool
              at-spi2-core dbus-daemon libglib2.0-bin python3-gi
              fakeroot msitools wixl osslsigncode openssl python3-yaml
              ngspice gnucap gnucap-default-plugins0 python3-scikit-rf
              python3-dev pybind11-dev python3-pybind11 python3-numpy)
+fi
+# npm packs the npm package of the web build. NodeSource's nodejs brings it
+# (and conflicts with Debian's npm), Debian's nodejs comes without it.
+if [[ "$mode" == web || "$mode" == test ]] && ! command -v npm >/dev/null; then
+  packages+=(npm)
 fi
 
 missing=()

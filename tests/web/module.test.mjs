@@ -3,15 +3,14 @@
 //   VELTRANE_WEB_SITE=build/web/site node --test tests/web/module.test.mjs
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.VELTRANE_WEB_SITE ?? join(here, '../../build/web/site');
 const reference = JSON.parse(readFileSync(join(here, 'reference_rows.json'), 'utf8'));
-const createVeltrane = createRequire(import.meta.url)(join(site, 'veltrane.js'));
+const { default: createVeltrane } = await import(pathToFileURL(join(site, 'veltrane.js')));
 // The page's build fetches its .wasm; here it is handed over, so no fetch is needed.
 const veltrane = await createVeltrane({ wasmBinary: readFileSync(join(site, 'veltrane.wasm')) });
 

@@ -220,7 +220,8 @@
   // Once the module is there a click calculates at once; a click before
   // waits for it rather than being lost.
   let loaded = null;
-  const ready = createVeltrane().then((veltrane) => {
+  // The npm package's module, whose binding the page calls.
+  const ready = import('./index.js').then(({ binding: veltrane }) => {
     loaded = veltrane;
     performance.mark('veltrane-ready');
     document.documentElement.dataset.ready = 'true';

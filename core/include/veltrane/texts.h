@@ -49,6 +49,10 @@ std::string_view kind_unit(ReactanceKind kind) noexcept;
 std::string significant_text(double value, std::string_view symbol, int lowest_exponent,
                              int digits = 4);
 
+// The shortest text that reads back as the same double, as std::to_chars
+// writes it: "1.9", "1e-05", "1e+16". Empty for a value that is not finite.
+std::string shortest_text(double value);
+
 // The number as shortest round-trip digits followed by a blank and `unit`:
 // "1.9 GHz", "3.3 nH".
 std::string number_with_unit(double value, std::string_view unit);

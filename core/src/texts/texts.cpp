@@ -102,6 +102,12 @@ std::string significant_text(double value, std::string_view symbol, int lowest_e
   return text;
 }
 
+std::string shortest_text(double value) {
+  if (!std::isfinite(value)) return {};
+  char buffer[32];
+  return std::string(buffer, write_shortest(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 std::string number_with_unit(double value, std::string_view unit) {
   char buffer[32];
   const auto end = write_shortest(buffer, buffer + sizeof buffer, value).ptr;

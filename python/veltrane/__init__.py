@@ -142,13 +142,13 @@ class Result:
     The texts are attributes named after their fields (``fo_txt`` ...
     ``LC3_txt``), each None when the calculation stopped before it; ``texts``
     holds them in display order. ``error`` is None or the message. ``inputs``,
-    ``resonance_ghz``, ``zero_phase_ghz``, ``loaded_q``, ``bandwidth_ghz``,
-    ``harmonics`` (and with a tolerance ``tolerance`` and
-    ``resonance_range_ghz``; with parasitics, a measured part or z0 also
-    ``z0_ohm`` and ``parts``, and per harmonic the insertion losses, the
-    parts' reactances and the notes) are the members of veltrane-calc's JSON
-    line of the same name and value; ``json`` is that line itself, without
-    its line end.
+    ``resonance_ghz``, ``zero_phase_ghz``, ``peak_ghz``, ``unloaded_q``,
+    ``bandwidth_ghz``, ``loaded_q``, ``loaded_bandwidth_ghz``, ``harmonics``
+    (and with a tolerance ``tolerance`` and ``resonance_range_ghz``; with
+    parasitics, a measured part or z0 also ``z0_ohm`` and ``parts``, and per
+    harmonic the insertion losses, the parts' reactances and the notes) are
+    the members of veltrane-calc's JSON line of the same name and value;
+    ``json`` is that line itself, without its line end.
 
     ``str(result)`` is the table veltrane-calc prints, without its last line
     end, and "Error: " with the message after it when there is one;
@@ -165,8 +165,11 @@ class Result:
         self.inputs: Dict[str, Optional[float]] = self._data["inputs"]
         self.resonance_ghz: Optional[float] = self._data["resonance_ghz"]
         self.zero_phase_ghz: Optional[float] = self._data["zero_phase_ghz"]
-        self.loaded_q: Optional[float] = self._data["loaded_q"]
+        self.peak_ghz: Optional[float] = self._data["peak_ghz"]
+        self.unloaded_q: Optional[float] = self._data["unloaded_q"]
         self.bandwidth_ghz: Optional[float] = self._data["bandwidth_ghz"]
+        self.loaded_q: Optional[float] = self._data["loaded_q"]
+        self.loaded_bandwidth_ghz: Optional[float] = self._data["loaded_bandwidth_ghz"]
         self.harmonics: List[Dict[str, Any]] = self._data["harmonics"]
         self.tolerance: Optional[Dict[str, float]] = self._data.get("tolerance")
         self.resonance_range_ghz: Optional[List[float]] = self._data.get("resonance_range_ghz")

@@ -86,7 +86,8 @@ Calculation calculate(const std::vector<std::string>& texts, const Options& opti
   if (with_analysis && reading.ok()) {
     c.analysis = options.real_parts()
                      ? veltrane::analyse_real_calculation(*c.real)
-                     : veltrane::analyse_network(reading.inputs, options.tolerance, options.quality);
+                     : veltrane::analyse_network(reading.inputs, options.tolerance, options.quality,
+                                                               options.z0_ohm);
   }
   return c;
 }
@@ -263,7 +264,8 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
   std::optional<veltrane::InputReading> reading;  // the texts as the calculation read them
   // The calculation at FREQ, for the table, the JSON or the chart.
   if (out == StandardOutput::table || options.chart || options.smith) {
-    const bool with_analysis = options.json || options.tolerance || options.chart || options.smith;
+    const bool with_analysis = options.json || options.tolerance || options.chart || options.smith ||
+                               !options.quality.lossless();
     const Calculation c = calculate(options.texts, options, with_analysis, parts);
     const veltrane::cli::PartsReport report = parts_report(c, options);
     reading = c.texts.reading;
@@ -281,6 +283,7 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
       if (options.yield_samples) veltrane::cli::append_yield_json(text, yield ? &*yield : nullptr);
     } else if (out == StandardOutput::table) {
       veltrane::cli::append_table(text, c.texts);
+      if (c.analysis) veltrane::cli::append_lossy_lines(text, *c.analysis);
       if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
       if (report.calculation) veltrane::cli::append_parts_lines(text, report);
       if (yield) veltrane::cli::append_yield_lines(text, *yield);

@@ -78,8 +78,8 @@ std::string footer_of_texts() {
 constexpr const char* kFooterAfterTexts =
     "--chart, --sweep, --touchstone and --spice writes its own output; at most\n"
     "one of them to standard output (the sweep's CSV goes there unless another\n"
-    "takes it). The exports are the lossless network with pi = 3.1415926, the\n"
-    "same numbers as --json.\n"
+    "takes it). The exports are the network with pi = 3.1415926, the same\n"
+    "numbers as --json: lossless, or with --ql/--qc the lossy network.\n"
     "\n"
     "With --design TARGET, finds the parts for a behaviour: ? for LP or CP (or\n"
     "both) marks the part to find. TARGET is fres=VALUE, a resonant frequency\n"
@@ -408,7 +408,9 @@ const ValueOption kValueOptions[] = {
      "the capacitor's quality factor, constant over frequency:\n"
      "Cp in series with 1/(wC QC) (without it, lossless).\n"
      "With --ql or --qc the texts, the JSON, the charts and\n"
-     "the exports are those of the lossy network",
+     "the exports are those of the lossy network, and the\n"
+     "table is followed by its zero-phase resonance, |Z|\n"
+     "peak, unloaded Q and -3 dB bandwidth (around the peak)",
      &read_quality<&QualityFactors::capacitor>},
     {"--sweep", "FROM:TO:POINTS",
      "write CSV instead of the table: the network (LP, CP)\n"
@@ -427,7 +429,8 @@ const ValueOption kValueOptions[] = {
      &read_touchstone_file},
     {"--z0", "OHMS",
      "the reference impedance of --touchstone and --smith\n"
-     "(default 50), and the line of the insertion loss",
+     "(default 50), the line of the insertion loss, and of\n"
+     "--json's loaded_q",
      &read_z0},
     {"--spice", "FILE",
      "write the network as the SPICE subcircuit\n"

@@ -179,12 +179,24 @@ void append_number_members(std::string& out, const Numbers& numbers) {
   // The resonance of the lossy network; null without losses.
   const LossyResonance* lossy =
       analysis && analysis->lossy_resonance ? &*analysis->lossy_resonance : nullptr;
+  const auto lossy_number = [lossy](double LossyResonance::*member) {
+    return lossy ? std::optional<double>(lossy->*member) : std::nullopt;
+  };
+  const auto lossy_optional = [lossy](std::optional<double> LossyResonance::*member) {
+    return lossy ? lossy->*member : std::nullopt;
+  };
   append_json_member(out, "zero_phase_ghz");
-  append_json_number(out, lossy ? std::optional<double>(lossy->zero_phase_ghz) : std::nullopt);
-  append_json_member(out, "loaded_q");
-  append_json_number(out, lossy ? lossy->loaded_q : std::nullopt);
+  append_json_number(out, lossy_number(&LossyResonance::zero_phase_ghz));
+  append_json_member(out, "peak_ghz");
+  append_json_number(out, lossy_number(&LossyResonance::peak_ghz));
+  append_json_member(out, "unloaded_q");
+  append_json_number(out, lossy_optional(&LossyResonance::unloaded_q));
   append_json_member(out, "bandwidth_ghz");
-  append_json_number(out, lossy ? lossy->bandwidth_ghz : std::nullopt);
+  append_json_number(out, lossy_optional(&LossyResonance::bandwidth_ghz));
+  append_json_member(out, "loaded_q");
+  append_json_number(out, lossy_optional(&LossyResonance::loaded_q));
+  append_json_member(out, "loaded_bandwidth_ghz");
+  append_json_number(out, lossy_optional(&LossyResonance::loaded_bandwidth_ghz));
   const bool with_tolerance = analysis && analysis->tolerance;
   if (with_tolerance) {
     append_json_member(out, "tolerance");
@@ -230,6 +242,8 @@ void append_json_refused(std::string& out, std::string_view message) {
   append_text_members(out, DisplayTexts{}, message);
   append_number_members(out, Numbers{});
 }
+
+void append_lossy_lines(std::string& out, const NetworkAnalysis& a) { out += lossy_lines_text(a); }
 
 void append_tolerance_lines(std::string& out, const NetworkAnalysis& a) {
   if (!a.tolerance) return;

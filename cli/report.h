@@ -38,6 +38,10 @@ void append_tab_separated(std::string& out, const DisplayTexts& texts);
 // Appends the texts as an aligned table with the window's captions.
 void append_table(std::string& out, const DisplayTexts& texts);
 
+// Appends the lossy network's own lines (lossy_lines_text): nothing without
+// losses.
+void append_lossy_lines(std::string& out, const NetworkAnalysis& analysis);
+
 // With a tolerance, appends the tolerance as read ("Tolerance: Lp ±5 %, Cp
 // ±5 %"), then one line per computed harmonic, "2 Fo   " and its tolerance_text.
 void append_tolerance_lines(std::string& out, const NetworkAnalysis& analysis);

@@ -148,6 +148,7 @@ CalculateReply calculate_json(const InputTexts& texts, const Extras& extras) {
     out.reply.field = c.texts.reading.failed_field;
   }
   append_table(out.table, c.texts);
+  if (c.analysis) append_lossy_lines(out.table, *c.analysis);
   if (c.analysis) append_tolerance_lines(out.table, *c.analysis);
   return out;
 }

@@ -12,14 +12,28 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "design_report.h"
+#include "options.h"
+#include "parts_report.h"
+#include "report.h"
 #include "requests.h"
+#include "yield_report.h"
+#include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
+#include "veltrane/chart.h"
+#include "veltrane/design.h"
+#include "veltrane/details.h"
+#include "veltrane/exports.h"
+#include "veltrane/extra_fields.h"
+#include "veltrane/parts.h"
 #include "veltrane/sweep.h"
 #include "veltrane/texts.h"
+#include "veltrane/yield.h"
 
 namespace py = pybind11;
 
@@ -156,12 +170,105 @@ std::string design_json(const std::string& target, const std::string& freq, cons
 // A number as the shortest text that reads back as the same double.
 std::string number_text(double value) { return veltrane::shortest_text(value); }
 
+// ------------------------------------------- veltrane-calc's own command line
+
+// Raised for what veltrane-calc refuses before it calculates (a usage
+// error, a file that holds no part): its message without the program's name
+// and the pointer to the help. The package turns it into ValueError.
+struct CommandRefused {
+  std::string message;
+};
+
+std::string without_frame(std::string message) {
+  constexpr std::string_view kProgram = "veltrane-calc: ";
+  constexpr std::string_view kHelp = " (see --help)";
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  if (message.rfind(kProgram, 0) == 0) message.erase(0, kProgram.size());
+  if (message.size() >= kHelp.size() && message.compare(message.size() - kHelp.size(), kHelp.size(), kHelp) == 0) {
+    message.erase(message.size() - kHelp.size());
+  }
+  return message;
+}
+
+// The options of `arguments` (without the program's name) as veltrane-calc
+// reads them; its usage errors raised.
+veltrane::cli::Options parse_or_refuse(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv{"veltrane-calc"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  veltrane::cli::ParsedCommandLine parsed =
+      veltrane::cli::parse_command_line(static_cast<int>(argv.size()), argv.data());
+  if (parsed.done) throw CommandRefused{without_frame(parsed.err.empty() ? parsed.out : parsed.err)};
+  return std::move(parsed.options);
+}
+
+// The result of command_json: the JSON line veltrane-calc writes (without
+// its line end), the index of the field that could not be read (-1), the
+// table it prints, and the yield's refusal (empty when none).
+using CommandResult = std::tuple<std::string, int, std::string, std::string>;
+
+// veltrane-calc --json ARGUMENTS for one calculation at FREQ: the texts,
+// parts, parasitics, insertion loss and yield, written by its own writers.
+CommandResult command_json(const std::vector<std::string>& arguments) {
+  const veltrane::cli::Options options = parse_or_refuse(arguments);
+  if (!options.json || !options.has_frequency() || options.design || options.part_info || options.sweep ||
+      options.chart || options.smith || options.touchstone || options.spice) {
+    throw CommandRefused{"give --json and FREQ LP CP alone"};
+  }
+  py::gil_scoped_release unlocked;
+  const veltrane::cli::LoadedParts loaded = veltrane::cli::load_parts(options);
+  if (loaded.status != veltrane::cli::kExitOk) throw CommandRefused{loaded.message};
+  const veltrane::RealParts parts = veltrane::cli::real_parts(options, loaded);
+  const veltrane::InputTexts texts{options.texts[0], options.texts[1], options.texts[2]};
+  std::optional<veltrane::RealCalculation> real;
+  veltrane::DisplayTexts shown;
+  if (veltrane::cli::reports_parts(options)) {
+    real = veltrane::run_calculate_real(texts, parts);
+    shown = real->texts;
+  } else {
+    shown = veltrane::run_calculate(texts, options.quality);
+  }
+  std::optional<veltrane::NetworkAnalysis> analysis;
+  if (shown.reading.ok()) {
+    analysis = options.real_parts() ? veltrane::analyse_real_calculation(*real)
+                                    : veltrane::analyse_network(shown.reading.inputs, options.tolerance,
+                                                                options.quality);
+  }
+  const veltrane::cli::PartsReport report{real ? &*real : nullptr, &options};
+  const std::optional<veltrane::YieldResult> yield =
+      shown.complete() ? veltrane::cli::yield_of(options, shown.reading) : std::nullopt;
+  std::string line;
+  veltrane::cli::append_json(line, shown, {&shown.reading, analysis ? &*analysis : nullptr,
+                                           report.calculation ? &report : nullptr});
+  if (options.yield_samples) veltrane::cli::append_yield_json(line, yield ? &*yield : nullptr);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  std::string table;
+  veltrane::cli::append_table(table, shown);
+  if (analysis) veltrane::cli::append_tolerance_lines(table, *analysis);
+  if (report.calculation) veltrane::cli::append_parts_lines(table, report);
+  if (yield) veltrane::cli::append_yield_lines(table, *yield);
+  return {line, shown.reading.failed_field, table, yield && !yield->ok() ? yield->message : std::string()};
+}
+
+// veltrane-calc --part-info FILE --json ARGUMENTS: the object, without its line end.
+std::string part_info_json(const std::vector<std::string>& arguments) {
+  const veltrane::cli::Options options = parse_or_refuse(arguments);
+  if (!options.part_info) throw CommandRefused{"give --part-info FILE"};
+  py::gil_scoped_release unlocked;
+  const veltrane::cli::LoadedPart loaded = veltrane::cli::load_part(*options.part_info, options.fixture);
+  if (!loaded.part) throw CommandRefused{loaded.message};
+  std::string out;
+  veltrane::cli::append_part_info(out, veltrane::part_info(*loaded.part, loaded.ports, options.fixture), true);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The Veltrane core; use the package veltrane.";
   static py::exception<FieldRefused> field_refused(m, "FieldRefused", PyExc_ValueError);
   static py::exception<ExportRefused> export_refused(m, "ExportRefused", PyExc_ValueError);
+  static py::exception<CommandRefused> command_refused(m, "CommandRefused", PyExc_ValueError);
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
@@ -169,6 +276,8 @@ PYBIND11_MODULE(_core, m) {
       PyErr_SetObject(field_refused.ptr(), py::make_tuple(e.message, e.field).ptr());
     } catch (const ExportRefused& e) {
       PyErr_SetString(export_refused.ptr(), e.message.c_str());
+    } catch (const CommandRefused& e) {
+      PyErr_SetString(command_refused.ptr(), e.message.c_str());
     }
   });
 
@@ -190,4 +299,6 @@ PYBIND11_MODULE(_core, m) {
         py::arg("extras"));
   m.def("smith_chart_svg", &smith_chart_svg, py::arg("freq"), py::arg("lp"), py::arg("cp"), py::arg("z0"),
         py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("extras"));
+  m.def("command_json", &command_json, py::arg("arguments"));
+  m.def("part_info_json", &part_info_json, py::arg("arguments"));
 }

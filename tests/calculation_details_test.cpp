@@ -120,6 +120,19 @@ TEST(CalculationDetails, NothingFromTextsThatWereNotRead) {
   }
 }
 
+// With QL and QC the details carry the lossy network's own lines, the same
+// as veltrane-calc prints after its table; blank factors give none.
+TEST(CalculationDetails, QualityFactorsGiveTheLossyLines) {
+  const Calculation c = calculate({"1.9", "3.3", "2.2"});
+  const CalculationDetails lossy = calculation_details(c, {"", "", "40", " 200 "});
+  ASSERT_TRUE(lossy.analysis.has_value());
+  ASSERT_EQ(lossy.details.lossy.size(), kLossyLineCaptions.size());
+  EXPECT_EQ(lossy.details.lossy[2].value, "33.34");
+  EXPECT_EQ(lossy.details.lossy[3].value, "56.02 MHz");
+  EXPECT_TRUE(calculation_details(c, {"", "", " ", ""}).details.lossy.empty());
+  EXPECT_TRUE(calculation_details(c, {"", "", "40x", ""}).details.lossy.empty());
+}
+
 TEST(About, NamesTheProgramItsVersionAndLicence) {
   EXPECT_EQ(about_title(), "About Veltrane");
   const std::string text = about_text("\r\n");

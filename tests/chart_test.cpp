@@ -147,9 +147,9 @@ TEST(Chart, MarkersSitOnTheCurveAtTheHarmonics) {
   }
 }
 
-// With losses the curve is |X| of the lossy impedance, which falls through 0
-// at the zero-phase frequency instead of rising to a pole, and the markers
-// (the lossy X) sit on it.
+// With losses the curve is |Z| of the lossy impedance, which peaks near the
+// resonance instead of rising to a pole, and the markers (|Z| at the
+// harmonics) sit on it.
 TEST(Chart, LossyMarkersSitOnTheLossyCurve) {
   const NetworkAnalysis a = analyse_network({1.9, 3.3, 2.2}, std::nullopt, QualityFactors{40.0, 200.0});
   const std::optional<ChartPicture> picture =
@@ -173,6 +173,72 @@ TEST(Chart, LossyMarkersSitOnTheLossyCurve) {
     }
     EXPECT_TRUE(found) << dot.center.x;
   }
+}
+
+// The regions of a lossy chart follow the sign of the lossy susceptance, as
+// the texts do: with QL 5 and QC 50 the zero phase is at 1.832 GHz, below the
+// lossless resonance (1.868 GHz), so 1.85 GHz is capacitive (as the texts at
+// Fo 1.85 say) and 1.80 GHz inductive. The zero phase is marked, and |Z| is
+// largest at its peak (1.850 GHz), with no notch there.
+TEST(Chart, LossyRegionsFollowTheLossySusceptance) {
+  const QualityFactors quality{5.0, 50.0};
+  const NetworkAnalysis a = analyse_network({1.9, 3.3, 2.2}, std::nullopt, quality);
+  ASSERT_TRUE(a.lossy_resonance);
+  const DisplayTexts at_185 = run_calculate(InputTexts{"1.85", "3.3", "2.2"}, quality);
+  ASSERT_EQ(at_185.LC_txt, " Cap");
+  ASSERT_EQ(run_calculate(InputTexts{"1.80", "3.3", "2.2"}, quality).LC_txt, " Ind");
+  const std::optional<ChartPicture> picture =
+      layout_reactance_chart(a, chart_options(run_calculate(InputTexts{"1.9", "3.3", "2.2"}, quality)));
+  ASSERT_TRUE(picture);
+  // The frequency axis from the markers at Fo and 2 Fo: log-spaced.
+  const auto dots = shapes_of<ChartCircle>(*picture, ChartRole::marker);
+  ASSERT_EQ(dots.size(), 3u);
+  const auto x_at = [&](double f) {
+    return dots[0].center.x + (dots[1].center.x - dots[0].center.x) * std::log(f / 1.9) / std::log(2.0);
+  };
+  const auto regions = shapes_of<ChartRect>(*picture, ChartRole::region);
+  std::vector<const ChartItem*> region_items;
+  for (const ChartItem& item : picture->items) {
+    if (item.role == ChartRole::region) region_items.push_back(&item);
+  }
+  const auto fill_at = [&](double f) -> std::optional<Rgb> {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      if (regions[i].x <= x_at(f) && x_at(f) < regions[i].x + regions[i].width) {
+        return region_items[i]->fill->color;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(fill_at(1.85) && fill_at(1.80) && fill_at(5.7));
+  EXPECT_EQ(*fill_at(1.85), *fill_at(5.7));  // capacitive, as 3 Fo
+  EXPECT_NE(*fill_at(1.80), *fill_at(1.85));
+  EXPECT_EQ(*fill_at(1.83), *fill_at(1.80));  // just below zero phase
+  // The zero-phase line and its label.
+  bool zero_phase_line = false;
+  for (const ChartLine& line : shapes_of<ChartLine>(*picture, ChartRole::resonance)) {
+    zero_phase_line = zero_phase_line || std::fabs(line.from.x - x_at(a.lossy_resonance->zero_phase_ghz)) < 1e-9;
+  }
+  EXPECT_TRUE(zero_phase_line);
+  bool labelled = false;
+  for (const ChartText& text : shapes_of<ChartText>(*picture, ChartRole::resonance_label)) {
+    labelled = labelled || text.body == "zero phase 1.832 GHz";
+  }
+  EXPECT_TRUE(labelled);
+  // |Z|: the curve is highest (least y) next to the |Z| peak, not a notch.
+  const auto curves = shapes_of<ChartPath>(*picture, ChartRole::curve);
+  ASSERT_EQ(curves.size(), 1u);
+  ASSERT_EQ(curves[0].runs.size(), 1u);
+  Point top = curves[0].runs[0].front();
+  for (const Point& p : curves[0].runs[0]) {
+    if (p.y < top.y) top = p;
+  }
+  const double step = (curves[0].runs[0].back().x - curves[0].runs[0].front().x) / 360;
+  EXPECT_NEAR(top.x, x_at(a.lossy_resonance->peak_ghz), step);
+  bool axis_named = false;
+  for (const ChartText& text : shapes_of<ChartText>(*picture, ChartRole::axis_title)) {
+    axis_named = axis_named || text.body == "|Z| of the network";
+  }
+  EXPECT_TRUE(axis_named);
 }
 
 TEST(Chart, NothingToDrawGivesNoChart) {

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "veltrane/details.h"
 
 namespace veltrane {
@@ -65,6 +71,40 @@ TEST(Details, WhatWasNotComputedIsEmpty) {
     EXPECT_EQ(h.effective_value, "");
     EXPECT_EQ(h.reactance, "");
   }
+}
+
+// The lossy lines, four digits each; the same in the details as in the
+// text the table prints. The Q of 33.34 is that of the band around the |Z|
+// peak (the closed form in tests/cli/check_lossy_json.py).
+TEST(Details, LossyLinesOfTheLossyNetwork) {
+  const NetworkAnalysis a = analyse_network({1.9, 3.3, 2.2}, std::nullopt, QualityFactors{40.0, 200.0});
+  const std::vector<LossyLine> lines = lossy_lines(a);
+  const std::pair<std::string_view, std::string> expected[] = {
+      {"Zero-phase resonance", "1.867 GHz"},
+      {"|Z| peak", "1.868 GHz, 1.291 k\xCE\xA9"},
+      {"Unloaded Q", "33.34"},
+      {"-3 dB bandwidth", "56.02 MHz"},
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].caption, expected[i].first) << i;
+    EXPECT_EQ(lines[i].value, expected[i].second) << i;
+  }
+  EXPECT_EQ(lossy_lines_text(a, "\r\n"),
+            "Zero-phase resonance: 1.867 GHz\r\n|Z| peak: 1.868 GHz, 1.291 k\xCE\xA9\r\n"
+            "Unloaded Q: 33.34\r\n-3 dB bandwidth: 56.02 MHz\r\n");
+  const Details d = details_texts(a);
+  ASSERT_EQ(d.lossy.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(d.lossy[i].value, lines[i].value) << i;
+}
+
+TEST(Details, NoLossyLinesWithoutLossesOrWithoutBothParts) {
+  EXPECT_TRUE(lossy_lines(analyse_network({1.9, 3.3, 2.2})).empty());
+  EXPECT_TRUE(details_texts(analyse_network({1.9, 3.3, 2.2})).lossy.empty());
+  EXPECT_EQ(lossy_lines_text(analyse_network({1.9, 3.3, 2.2})), "");
+  EXPECT_TRUE(lossy_lines(analyse_network({1.9, 3.3, 0}, std::nullopt, QualityFactors{40.0, {}})).empty());
+  // A frequency of 0 stops the calculation before the resonance.
+  EXPECT_TRUE(lossy_lines(analyse_network({0, 3.3, 2.2}, std::nullopt, QualityFactors{40.0, {}})).empty());
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(LossyModel, LosslessExactResonanceIsNoFailureWithLosses) {
   EXPECT_GT(*a.harmonics[0].impedance_ohm, 0);
 }
 
-TEST(LossyResonance, ZeroPhaseBandwidthAndLoadedQ) {
+TEST(LossyResonance, ZeroPhaseAndPeakBandwidthAndUnloadedQ) {
   const NetworkInputs in{1.9, 3.3, 2.2};
   const QualityFactors q{40.0, 200.0};
   const std::optional<LossyResonance> res = lossy_resonance(in, q);
@@ -178,25 +178,118 @@ TEST(LossyResonance, ZeroPhaseBandwidthAndLoadedQ) {
   EXPECT_LT(std::abs(y0.imag()), std::abs(y0.real()) * 1e-9);
   EXPECT_NEAR(res->impedance_ohm, 1 / std::abs(y0), kBound / std::abs(y0));
   EXPECT_NEAR(res->zero_phase_ghz, 1.868, 0.01);
-  // |Z| is down by sqrt 2 at both band edges. Their positions follow from the
-  // bandwidth and the edges' geometric symmetry around f0 only roughly, so
-  // the test finds them again by the closed form.
-  ASSERT_TRUE(res->bandwidth_ghz && res->loaded_q);
-  const double target = std::abs(y0) * std::sqrt(2.0);
+  // |Z| peaks above zero phase: |Y| is larger a little below and above.
+  const auto magnitude = [](double f) {
+    return std::abs(closed_form_admittance(f, 3.3, 2.2, 40.0, 200.0));
+  };
+  EXPECT_GT(res->peak_ghz, res->zero_phase_ghz);
+  EXPECT_GT(magnitude(res->peak_ghz * (1 - 1e-6)), magnitude(res->peak_ghz));
+  EXPECT_GT(magnitude(res->peak_ghz * (1 + 1e-6)), magnitude(res->peak_ghz));
+  EXPECT_NEAR(res->peak_impedance_ohm, 1 / magnitude(res->peak_ghz), kBound * res->peak_impedance_ohm);
+  // |Z| is down by sqrt 2 at both band edges around the peak, found again by
+  // the closed form.
+  ASSERT_TRUE(res->bandwidth_ghz && res->unloaded_q);
+  const double target = magnitude(res->peak_ghz) * std::sqrt(2.0);
   const auto edge = [&](double lo, double hi) {  // |Y| rises from lo to hi
     for (int i = 0; i < 200; ++i) {
       const double mid = (lo + hi) / 2;
-      (std::abs(closed_form_admittance(mid, 3.3, 2.2, 40.0, 200.0)) < target ? lo : hi) = mid;
+      (magnitude(mid) < target ? lo : hi) = mid;
     }
     return lo;
   };
-  const double f0 = res->zero_phase_ghz;
-  const double below = edge(f0, f0 / 2);
-  const double above = edge(f0, f0 * 2);
+  const double fp = res->peak_ghz;
+  const double below = edge(fp, fp / 2);
+  const double above = edge(fp, fp * 2);
   EXPECT_NEAR(*res->bandwidth_ghz, above - below, (above - below) * 1e-6);
-  EXPECT_NEAR(*res->loaded_q, f0 / (above - below), *res->loaded_q * 1e-6);
+  EXPECT_NEAR(*res->unloaded_q, fp / (above - below), *res->unloaded_q * 1e-6);
   // 1/Q = 1/QL + 1/QC for a tank of high-Q parts.
-  EXPECT_NEAR(*res->loaded_q, 1 / (1 / 40.0 + 1 / 200.0), 0.5);
+  EXPECT_NEAR(*res->unloaded_q, 1 / (1 / 40.0 + 1 / 200.0), 0.5);
+}
+
+// With a low factor the frequency of zero phase lies far below the peak of
+// |Z|: the band is taken around the peak. With w = 2 pi f and QL only,
+// |Y|^2 = C^2 w^2 + s_L / (L^2 w^2) - 2 s_L C / L with s_L = QL^2 / (1 + QL^2),
+// least at w^4 = s_L / (L C)^2 and twice that where
+// C^2 u^2 - (4 sqrt(s_L) - 2 s_L) (C / L) u + s_L / L^2 = 0, u = w^2.
+TEST(LossyResonance, BandAroundThePeakAtAnInductorQOfOneHalf) {
+  const std::optional<LossyResonance> res = lossy_resonance({1.9, 3.3, 2.2}, {0.5, {}});
+  ASSERT_TRUE(res && res->bandwidth_ghz && res->unloaded_q);
+  const double s_l = 0.25 / 1.25;
+  const double lp = 3.3;
+  const double c = 2.2e-3;  // S per rad/ns
+  const double two_pi = 2 * 3.1415926;
+  const double p = (4 * std::sqrt(s_l) - 2 * s_l) * c / lp;
+  const double root = std::sqrt(p * p - 4 * c * c * s_l / (lp * lp));
+  const double below = std::sqrt((p - root) / (2 * c * c)) / two_pi;
+  const double above = std::sqrt((p + root) / (2 * c * c)) / two_pi;
+  const double peak = std::sqrt(std::sqrt(s_l) / (lp * c)) / two_pi;
+  EXPECT_NEAR(res->peak_ghz, peak, peak * 1e-12);
+  EXPECT_NEAR(*res->bandwidth_ghz, above - below, (above - below) * 1e-9);
+  EXPECT_NEAR(*res->bandwidth_ghz, 1.313, 0.0005);
+  EXPECT_NEAR(res->zero_phase_ghz, 0.8353, 0.0001);  // phase zero far below the peak
+  EXPECT_NEAR(*res->unloaded_q, peak / (above - below), 1e-9);
+}
+
+// The loaded Q of the shunt element across a line of z0: source and load in
+// parallel with the network add 2/z0 to its conductance. For parts of very
+// high Q the network's own G vanishes, and a tank of constant G + 2/z0 has its
+// |S21| peak at the resonance and its -3 dB edges where wC - 1/(wL) = ±G, so
+// a bandwidth of (2/z0) / (2 pi C) and Q = 2 pi f C z0 / 2.
+TEST(LossyResonance, LoadedQOfTheShuntElementIsThatOfTwoOverZ0) {
+  struct Row {
+    const char* name;
+    double z0;
+  };
+  for (const Row row : {Row{"ohms_50", 50}, Row{"ohms_75", 75}, Row{"ohms_5", 5}}) {
+    SCOPED_TRACE(row.name);
+    const std::optional<LossyResonance> res = lossy_resonance({1.9, 3.3, 2.2}, {1e12, 1e12}, row.z0);
+    ASSERT_TRUE(res && res->loaded_bandwidth_ghz && res->loaded_q && res->loaded_peak_ghz);
+    const double two_pi = 2 * 3.1415926;
+    const double width = (2 / row.z0) / (two_pi * 2.2e-3);
+    const double fres = *resonant_frequency(3.3, 2.2);
+    EXPECT_NEAR(*res->loaded_peak_ghz, fres, fres * 1e-12);
+    EXPECT_NEAR(*res->loaded_bandwidth_ghz, width, width * 1e-9);
+    EXPECT_NEAR(*res->loaded_q, fres / width, fres / width * 1e-9);
+  }
+  // Real parts: the line lowers the Q, the more the smaller z0.
+  const auto loaded = [](double z0) { return *lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0}, z0)->loaded_q; };
+  EXPECT_LT(loaded(50), *lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0})->unloaded_q);
+  EXPECT_LT(loaded(5), loaded(50));
+  EXPECT_FALSE(lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0}, 0)->loaded_q);
+}
+
+// Extreme parts and factors: every member is finite, or empty.
+TEST(LossyResonance, NeverInfOrNaN) {
+  struct Row {
+    const char* name;
+    NetworkInputs in;
+    QualityFactors q;
+    double z0;
+  };
+  const Row rows[] = {
+      {"tiny_factors", {1.9, 3.3, 2.2}, {1e-300, 1e-300}, 50},
+      {"huge_factors", {1.9, 3.3, 2.2}, {1e300, 1e300}, 50},
+      {"tiny_parts", {1.9, 1e-300, 1e-300}, {40.0, 200.0}, 50},
+      {"huge_parts", {1.9, 1e300, 1e300}, {40.0, 200.0}, 50},
+      {"tiny_inductor_huge_capacitor", {1.9, 1e-200, 1e200}, {0.5, 2.0}, 1e-300},
+      {"huge_line", {1.9, 3.3, 2.2}, {40.0, 200.0}, 1e300},
+      {"line_not_finite", {1.9, 3.3, 2.2}, {40.0, 200.0}, INFINITY},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<LossyResonance> res = lossy_resonance(row.in, row.q, row.z0);
+    if (!res) continue;
+    for (const double v : {res->zero_phase_ghz, res->impedance_ohm, res->peak_ghz, res->peak_impedance_ohm}) {
+      EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+    for (const std::optional<double>& v : {res->bandwidth_ghz, res->unloaded_q, res->loaded_peak_ghz,
+                                           res->loaded_bandwidth_ghz, res->loaded_q}) {
+      if (v) {
+        EXPECT_TRUE(std::isfinite(*v)) << *v;
+      }
+    }
+  }
+  EXPECT_FALSE(lossy_resonance({1.9, 3.3, 2.2}, {40.0, 200.0}, INFINITY)->loaded_q);
 }
 
 TEST(LossyResonance, NoneWithoutLossesOrWithoutBothParts) {

@@ -174,10 +174,23 @@ TEST(SmithChart, LossyTraceLiesInsideTheRim) {
     EXPECT_NEAR(std::abs(data->trace[i] - expected), 0, 1e-9) << f;
   }
   const double freqs[] = {1.9, 3.8, 5.7, *a.resonance_ghz};
-  ASSERT_EQ(data->markers.size(), 4u);
+  ASSERT_EQ(data->markers.size(), 5u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(std::abs(data->markers[i].gamma - closed_form_lossy_gamma(freqs[i], 3.3, 2.2, 40, 200)), 0, 1e-9);
   }
+  // The last marker is the zero-phase resonance: Z is real there, so Γ lies
+  // on the real axis, at (R - Z0)/(R + Z0) with R of the closed form at
+  // w^2 = s_L / (s_C L C), s = 1/(1 + 1/Q^2).
+  const SmithMarker& zero_phase = data->markers[4];
+  const double s_l = 1 / (1 + 1 / (40.0 * 40.0)), s_c = 1 / (1 + 1 / (200.0 * 200.0));
+  const double f0 = *a.resonance_ghz * std::sqrt(s_l / s_c);
+  EXPECT_EQ(zero_phase.label, "zero phase 1.867 GHz");
+  EXPECT_EQ(zero_phase.kind, SmithMarkerKind::resonance);
+  EXPECT_NEAR(zero_phase.gamma.imag(), 0, 1e-9);
+  EXPECT_NEAR(std::abs(zero_phase.gamma - closed_form_lossy_gamma(f0, 3.3, 2.2, 40, 200)), 0, 1e-9);
+  // Without losses there is no zero-phase marker.
+  ASSERT_TRUE(smith_chart_data(a, {}, kZ0, {0.5, 10, 101}));
+  EXPECT_EQ(smith_chart_data(a, {}, kZ0, {0.5, 10, 101})->markers.size(), 4u);
   EXPECT_EQ(smith_chart_data(a, {}, kZ0, {}, QualityFactors{0.0, std::nullopt}), std::nullopt);
 }
 
@@ -265,9 +278,9 @@ TEST(SmithChart, LossyNetworkLiesInsideTheRimAtItsGamma) {
     EXPECT_LT(std::abs(data->trace[i]), 1 - 1e-3) << f;
     EXPECT_NEAR(std::abs(data->trace[i] - gamma(f)), 0, 1e-12) << f;
   }
-  ASSERT_EQ(data->markers.size(), 4u);
-  const double marked[] = {1.9, 3.8, 5.7, *a.resonance_ghz};
-  for (std::size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(data->markers.size(), 5u);  // and the zero-phase resonance last
+  const double marked[] = {1.9, 3.8, 5.7, *a.resonance_ghz, a.lossy_resonance->zero_phase_ghz};
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NEAR(std::abs(data->markers[i].gamma - gamma(marked[i])), 0, 1e-12) << data->markers[i].label;
   }
   EXPECT_NE(data->network.find("QL 40, QC 200"), std::string::npos) << data->network;

@@ -129,14 +129,14 @@ std::size_t analyse_lossless(NetworkAnalysis& a) {
 }
 
 // The lossy network's harmonics, as run_calculate(texts, quality) gives
-// them; the resonance stays the lossless one. Returns how many harmonics
-// were finished.
-std::size_t analyse_lossy(NetworkAnalysis& a) {
+// them; the resonance stays the lossless one, and the loaded Q is taken
+// across a line of line_z0_ohm. Returns how many harmonics were finished.
+std::size_t analyse_lossy(NetworkAnalysis& a, double line_z0_ohm) {
   const LossyHarmonics lossy = with_losses(a.inputs, a.nominal, a.quality);
   if (lossy.finished > 0 || a.nominal.failure.operation == InvalidOperation::zero_susceptance) {
     if (const auto fres = resonant_frequency(a.inputs.Lp, a.inputs.Cp)) a.resonance_ghz = *fres;
   }
-  a.lossy_resonance = lossy_resonance(a.inputs, a.quality);
+  a.lossy_resonance = lossy_resonance(a.inputs, a.quality, line_z0_ohm);
   // The lossless record gives the frequency and the ratio to resonance.
   NetworkResult ratio_source = a.nominal;
   if (a.resonance_ghz) {
@@ -203,13 +203,13 @@ void analyse_corners(NetworkAnalysis& a, const Tolerance& tolerance, std::size_t
 }  // namespace
 
 NetworkAnalysis analyse_network(const NetworkInputs& inputs, std::optional<Tolerance> tolerance,
-                                const QualityFactors& given) noexcept {
+                                const QualityFactors& given, double line_z0_ohm) noexcept {
   NetworkAnalysis a;
   a.inputs = inputs;
   a.quality = valid_quality_factors(given);
   a.nominal = evaluate_network(inputs);
   if (a.nominal.resonance_shown) a.resonance_ghz = a.nominal.Fres;
-  const std::size_t finished = a.quality.lossless() ? analyse_lossless(a) : analyse_lossy(a);
+  const std::size_t finished = a.quality.lossless() ? analyse_lossless(a) : analyse_lossy(a, line_z0_ohm);
   if (!tolerance || !is_valid_tolerance(*tolerance)) return a;
   a.tolerance = tolerance;
   if (finished == 0 && !a.resonance_ghz) return a;

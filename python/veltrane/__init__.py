@@ -22,7 +22,8 @@ from __future__ import annotations
 import json
 import math
 import numbers
-from typing import TYPE_CHECKING, Any, Dict, List, Optional, Tuple, Union
+import os
+from typing import TYPE_CHECKING, Any, Dict, Iterable, List, Optional, Tuple, Union
 
 from . import _core
 
@@ -35,6 +36,8 @@ __all__ = [
     "Result",
     "Sweep",
     "calculate",
+    "part_info",
+    "board_yield",
     "sweep",
     "design",
     "touchstone",
@@ -47,6 +50,7 @@ __all__ = [
 __version__ = "1.0.0"
 
 Value = Union[str, bytes, int, float]
+Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 # The ten output texts in display order, named after the window's fields.
 TEXT_NAMES: Tuple[str, ...] = (
@@ -138,10 +142,13 @@ class Result:
     The texts are attributes named after their fields (``fo_txt`` ...
     ``LC3_txt``), each None when the calculation stopped before it; ``texts``
     holds them in display order. ``error`` is None or the message. ``inputs``,
-    ``resonance_ghz``, ``zero_phase_ghz``, ``loaded_q``, ``bandwidth_ghz``,
-    ``harmonics`` (and with a tolerance ``tolerance`` and
-    ``resonance_range_ghz``) are the members of veltrane-calc's JSON line of
-    the same name and value; ``json`` is that line itself, without its line end.
+    ``resonance_ghz``, ``zero_phase_ghz``, ``peak_ghz``, ``unloaded_q``,
+    ``bandwidth_ghz``, ``loaded_q``, ``loaded_bandwidth_ghz``, ``harmonics``
+    (and with a tolerance ``tolerance`` and ``resonance_range_ghz``; with
+    parasitics, a measured part or z0 also ``z0_ohm`` and ``parts``, and per
+    harmonic the insertion losses, the parts' reactances and the notes) are
+    the members of veltrane-calc's JSON line of the same name and value;
+    ``json`` is that line itself, without its line end.
 
     ``str(result)`` is the table veltrane-calc prints, without its last line
     end, and "Error: " with the message after it when there is one;
@@ -158,11 +165,16 @@ class Result:
         self.inputs: Dict[str, Optional[float]] = self._data["inputs"]
         self.resonance_ghz: Optional[float] = self._data["resonance_ghz"]
         self.zero_phase_ghz: Optional[float] = self._data["zero_phase_ghz"]
-        self.loaded_q: Optional[float] = self._data["loaded_q"]
+        self.peak_ghz: Optional[float] = self._data["peak_ghz"]
+        self.unloaded_q: Optional[float] = self._data["unloaded_q"]
         self.bandwidth_ghz: Optional[float] = self._data["bandwidth_ghz"]
+        self.loaded_q: Optional[float] = self._data["loaded_q"]
+        self.loaded_bandwidth_ghz: Optional[float] = self._data["loaded_bandwidth_ghz"]
         self.harmonics: List[Dict[str, Any]] = self._data["harmonics"]
         self.tolerance: Optional[Dict[str, float]] = self._data.get("tolerance")
         self.resonance_range_ghz: Optional[List[float]] = self._data.get("resonance_range_ghz")
+        self.z0_ohm: Optional[float] = self._data.get("z0_ohm")
+        self.parts: Optional[Dict[str, Any]] = self._data.get("parts")
 
     def __getattr__(self, name: str) -> Optional[str]:
         if name in TEXT_NAMES:
@@ -192,8 +204,13 @@ class Result:
 
         The same frequencies and S11 as ``touchstone(..., ports=1, z0=z0)``
         writes (from Fo/10 to 30 Fo unless start, stop and points are given).
-        Needs scikit-rf (Debian: ``apt install python3-scikit-rf``).
+        Needs scikit-rf (Debian: ``apt install python3-scikit-rf``). Refused
+        (ValueError) for a result with parasitics, a measured part or z0: its
+        network is not exported from Python.
         """
+        if self._request.get("real"):
+            raise ValueError("to_skrf: the network with parasitics, a measured part or z0 "
+                             "is not exported from Python; use veltrane-calc --touchstone")
         import numpy
 
         try:
@@ -222,28 +239,177 @@ def _read_one_port(text: str) -> Tuple[numpy.ndarray, numpy.ndarray]:
     return data[:, 0], data[:, 1] + 1j * data[:, 2]
 
 
-def calculate(freq: Value, lp: Value, cp: Value, *, ql: Optional[Value] = None,
-              qc: Optional[Value] = None, tolerance: Any = None) -> Result:
+def _bytes(value: Union[str, bytes]) -> bytes:
+    return value if isinstance(value, bytes) else value.encode("utf-8", "surrogatepass")
+
+
+def _option(option: str, value: Union[str, bytes]) -> bytes:
+    """One option of veltrane-calc's command line with its value, --NAME=VALUE."""
+    return b"--" + option.encode("ascii") + b"=" + _bytes(value)
+
+
+def _path(value: Any, name: str) -> bytes:
+    if isinstance(value, bool) or not isinstance(value, (str, bytes, os.PathLike)):
+        raise TypeError(f"{name}: give a path, not {type(value).__name__}")
+    return os.fsencode(value)
+
+
+def _command_refused(error: Any) -> ValueError:
+    """veltrane-calc's refusal, its message as it writes it after "veltrane-calc: "."""
+    return ValueError(str(error))
+
+
+def _tolerance_options(tolerance: Any) -> List[bytes]:
+    if tolerance is None:
+        return []
+    if isinstance(tolerance, (tuple, list)):
+        lp, cp = _tolerance_texts(tolerance)
+        return ([] if lp is None else [_option("tolerance-lp", lp)]) + \
+               ([] if cp is None else [_option("tolerance-cp", cp)])
+    return [_option("tolerance", _text(tolerance, "tolerance"))]
+
+
+def _quality_options(ql: Any, qc: Any) -> List[bytes]:
+    return [_option(name, _text(value, name)) for name, value in (("ql", ql), ("qc", qc)) if value is not None]
+
+
+def _texts_arguments(freq: Any, lp: Any, cp: Any) -> List[bytes]:
+    """The texts after "--", a part given by its file left out."""
+    return [b"--"] + [_bytes(_text(value, name)) for name, value in (("freq", freq), ("lp", lp), ("cp", cp))
+                      if value is not None]
+
+
+def _command(arguments: List[bytes]) -> Tuple[str, int, str, str]:
+    try:
+        return _core.command_json(arguments)
+    except _core.CommandRefused as error:
+        raise _command_refused(error) from None
+
+
+def calculate(freq: Value, lp: Optional[Value], cp: Optional[Value], *, ql: Optional[Value] = None,
+              qc: Optional[Value] = None, tolerance: Any = None, esl: Optional[Value] = None,
+              esr: Optional[Value] = None, srf_c: Optional[Value] = None, cpar: Optional[Value] = None,
+              rs: Optional[Value] = None, srf_l: Optional[Value] = None, cp_data: Optional[Path] = None,
+              lp_data: Optional[Path] = None, fixture: str = "series", z0: Optional[Value] = None) -> Result:
     """The Calculate command: the ten texts for freq (GHz), lp (nH) and cp (pF).
 
     ``ql`` and ``qc`` are the parts' quality factors (lossless without them);
     ``tolerance`` is PCT for both parts or a pair (LPCT, CPCT), each read
     as a field reads a number ("0,5" is 0.5 %); None in a pair is an exact
     part.
+
+    The parts as they are, as veltrane-calc's options of the same names take
+    them (a text such as "400pH", or a number in the option's unit): the
+    capacitor's ``esl`` (nH), ``esr`` (ohm) or ``srf_c`` (GHz, in place of
+    esl); the inductor's ``cpar`` (pF), ``rs`` (ohm) or ``srf_l`` (GHz, in
+    place of cpar). ``cp_data`` and ``lp_data`` are the paths of Touchstone
+    files (.s1p, or .s2p measured as ``fixture`` "series" or "shunt" says)
+    holding the measured part in place of the ideal one: its positional
+    argument is then None (a value given with its file is refused). ``z0``
+    (ohm) is the line of the insertion loss (50 unless given). With any of
+    them the result adds ``parts``, ``z0_ohm`` and per harmonic the
+    insertion losses and notes, as veltrane-calc --json does.
+
     A field that cannot be read raises InputError with veltrane-calc's
     message (and the texts produced before it in ``result``); a calculation
     that stops as the window's does (a frequency of 0, a resonance at a
-    harmonic, ...) returns the texts produced and the message in ``error``.
-    A quality factor or tolerance that cannot be read raises ValueError.
+    harmonic, a harmonic outside a file's band, ...) returns the texts
+    produced and the message in ``error``. An option veltrane-calc refuses,
+    or a file it cannot read as a part, raises ValueError with its message,
+    which names the option ("--esl: give the inductance ...").
     """
-    request = {"freq": _text(freq, "freq"), "lp": _text(lp, "lp"), "cp": _text(cp, "cp"),
-               "ql": ql, "qc": qc, "tolerance": tolerance}
-    line, failed_field, table = _core.calculate_json(request["freq"], request["lp"], request["cp"],
-                                                     _extras(ql, qc, tolerance))
+    parasitics = {name: value for name, value in
+                  (("esl", esl), ("esr", esr), ("srf_c", srf_c), ("cpar", cpar), ("rs", rs), ("srf_l", srf_l))
+                  if value is not None}
+    real = (bool(parasitics) or cp_data is not None or lp_data is not None or z0 is not None
+            or fixture != "series")
+    request = {"freq": _text(freq, "freq"), "lp": _optional_text(lp, "lp"), "cp": _optional_text(cp, "cp"),
+               "ql": ql, "qc": qc, "tolerance": tolerance, "real": real}
+    if not real:
+        if request["lp"] is None or request["cp"] is None:
+            raise ValueError("lp and cp: give a value, or the part's file as lp_data or cp_data")
+        line, failed_field, table = _core.calculate_json(request["freq"], request["lp"], request["cp"],
+                                                         _extras(ql, qc, tolerance))
+    else:
+        arguments = [b"--json", *_quality_options(ql, qc), *_tolerance_options(tolerance)]
+        arguments += [_option(name.replace("_", "-"), _text(value, name)) for name, value in parasitics.items()]
+        for option, path in (("lp-data", lp_data), ("cp-data", cp_data)):
+            if path is not None:
+                arguments.append(_option(option, _path(path, option.replace("-", "_"))))
+        if cp_data is not None or lp_data is not None or fixture != "series":
+            arguments.append(_option("fixture", _fixture(fixture)))
+        if z0 is not None:
+            arguments.append(_option("z0", _text(z0, "z0")))
+        line, failed_field, table, _ = _command(arguments + _texts_arguments(freq, lp, cp))
     result = Result(line, table, request)
     if failed_field >= 0:
         raise InputError(result.error or "", failed_field, result)
     return result
+
+
+def _fixture(fixture: Any) -> Union[str, bytes]:
+    return _text_argument(fixture, "fixture")
+
+
+def part_info(path: Path, *, fixture: str = "series") -> Dict[str, Any]:
+    """What a Touchstone file holds as a part: veltrane-calc's ``--part-info FILE --json`` object.
+
+    The file's name decides .s1p or .s2p; a two-port is read as ``fixture``
+    ("series" or "shunt") measured it. A file that cannot be read, or holds
+    no part, raises ValueError with veltrane-calc's message.
+    """
+    arguments = [b"--json", _option("part-info", _path(path, "path")), _option("fixture", _fixture(fixture))]
+    try:
+        return json.loads(_core.part_info_json(arguments))
+    except _core.CommandRefused as error:
+        raise _command_refused(error) from None
+
+
+def board_yield(freq: Value, lp: Value, cp: Value, samples: Union[int, str], *, tolerance: Any,
+                distribution: str = "uniform", seed: Optional[Union[int, str]] = None,
+                windows: Optional[Union[str, Iterable[str]]] = None) -> Dict[str, Any]:
+    """The yield of ``samples`` boards: veltrane-calc --yield's "yield" member of --json, as a dict.
+
+    (Named board_yield: ``yield`` is a Python keyword.) Each board's parts are
+    drawn within ``tolerance`` (PCT, or a pair (LPCT, CPCT) as for
+    calculate) by ``distribution`` ("uniform" or "normal"), from ``seed``
+    (veltrane-calc's default without it), so the same arguments give the
+    same numbers as veltrane-calc. ``windows`` is one text or several as
+    --window takes them ("2fo=1.5pF:1.8pF"). The boards are evaluated on all
+    hardware threads without holding the interpreter lock. The parts are
+    ideal (veltrane-calc's yield takes no Q, parasitics or files).
+
+    A field that cannot be read raises InputError; an option veltrane-calc
+    refuses, a calculation that stops at FREQ, or a yield it refuses raises
+    ValueError with its message.
+    """
+    if isinstance(samples, bool) or not isinstance(samples, (str, numbers.Integral)):
+        raise TypeError(f"samples: give a whole number, not {type(samples).__name__}")
+    arguments = [b"--json", _option("yield", str(samples)), *_tolerance_options(tolerance),
+                 _option("distribution", _text_argument(distribution, "distribution"))]
+    if seed is not None:
+        if isinstance(seed, bool) or not isinstance(seed, (str, numbers.Integral)):
+            raise TypeError(f"seed: give a whole number, not {type(seed).__name__}")
+        arguments.append(_option("seed", str(seed)))
+    if windows is not None:
+        for window in [windows] if isinstance(windows, (str, bytes)) else windows:
+            arguments.append(_option("window", _text_argument(window, "windows")))
+    line, failed_field, _, refusal = _command(arguments + _texts_arguments(freq, lp, cp))
+    data = json.loads(line)
+    if failed_field >= 0:
+        raise InputError(data["error"] or "", failed_field)
+    if data["error"] is not None:
+        raise ValueError(data["error"])
+    if refusal:
+        raise ValueError(refusal)
+    return data["yield"]
+
+
+def _text_argument(value: Any, name: str) -> Union[str, bytes]:
+    """A text veltrane-calc's option reads as it is (a fixture, a distribution, a window)."""
+    if not isinstance(value, (str, bytes)):
+        raise TypeError(f"{name}: give a text, not {type(value).__name__}")
+    return value
 
 
 class Sweep:

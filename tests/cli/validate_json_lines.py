@@ -16,8 +16,8 @@ import jsonschema
 DESIGN_ORDER = ["target", "series", "exact", "candidates", "error"]
 CANDIDATE_ORDER = ["lp_nh", "cp_pf", "series", "resonance_ghz", "error_percent", "texts", "error"]
 ORDER = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",
-         "eff3_txt", "LC3_txt", "error", "inputs", "resonance_ghz", "zero_phase_ghz", "loaded_q",
-         "bandwidth_ghz"]
+         "eff3_txt", "LC3_txt", "error", "inputs", "resonance_ghz", "zero_phase_ghz", "peak_ghz",
+         "unloaded_q", "bandwidth_ghz", "loaded_q", "loaded_bandwidth_ghz"]
 
 
 def refuse_constant(name):

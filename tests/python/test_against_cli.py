@@ -86,7 +86,8 @@ class CalculateTest(unittest.TestCase):
         self.assertEqual(status, 0 if data["error"] is None else 1)
         for name in veltrane.TEXT_NAMES:
             self.assertEqual(getattr(result, name), data[name])
-        for member in ("inputs", "resonance_ghz", "harmonics", "zero_phase_ghz", "loaded_q", "bandwidth_ghz"):
+        for member in ("inputs", "resonance_ghz", "harmonics", "zero_phase_ghz", "peak_ghz",
+                       "unloaded_q", "bandwidth_ghz", "loaded_q", "loaded_bandwidth_ghz"):
             self.assertEqual(getattr(result, member), data[member], member)
         self.assertEqual(result.tolerance, data.get("tolerance"))
         self.assertEqual(result.resonance_range_ghz, data.get("resonance_range_ghz"))

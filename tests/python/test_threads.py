@@ -71,5 +71,29 @@ class ThreadsTest(unittest.TestCase):
         self.assertGreaterEqual(len(answers), 10)
         self.assertEqual(set(answers), {"  1.67 pF"})
 
+    def test_yield_lets_other_threads_run(self):
+        # Forty million boards (about a quarter of a second on all threads
+        # here): the other thread keeps getting answers meanwhile.
+        started = threading.Event()
+        done = threading.Event()
+        answers = []
+        results = []
+
+        def long_yield():
+            started.set()
+            results.append(veltrane.board_yield(1.9, 3.3, 2.2, 40_000_000, tolerance=5, seed=3))
+            done.set()
+
+        t = threading.Thread(target=long_yield)
+        t.start()
+        started.wait()
+        time.sleep(0.02)  # long enough for the boards to be under way
+        while not done.is_set():
+            answers.append(veltrane.calculate(1.9, 3.3, 2.2).eff2_txt)
+        t.join()
+        self.assertGreaterEqual(len(answers), 10)
+        self.assertEqual(set(answers), {"  1.67 pF"})
+        self.assertEqual(results[0]["samples"], 40_000_000)
+
 if __name__ == "__main__":
     unittest.main()

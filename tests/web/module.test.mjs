@@ -204,6 +204,16 @@ test('with QL and QC after the texts, the texts are the lossy ones veltrane-calc
   }
 });
 
+test('chart() gives the lossy lines veltrane-calc prints after its table', () => {
+  const table = readFileSync(join(here, '../cli/table_lossy_expected.txt'), 'utf8').split('\n');
+  const after = table.findIndex((line) => line.startsWith('Resonant Freq')) + 1;
+  const want = table.slice(after).filter(Boolean);
+  assert.equal(want.length, 4);
+  const drawn = veltrane.chart(veltrane.calculate(['1.9', '3.3', '2.2', '', '', '40', '200']), '', '');
+  assert.deepEqual(drawn.lossyLines.map(([caption, value]) => `${caption}: ${value}`), want);
+  assert.deepEqual(chartOf(['1.9', '3.3', '2.2']).lossyLines, []);
+});
+
 test('a QL, QC or tolerance that cannot be read refuses the calculation, never lossless', () => {
   const rule = 'give the quality factor, a finite number above 0, or leave it blank';
   const tolerance = (caption) => `${caption} tolerance: give a percentage from 0 to below 100, or leave it blank`;

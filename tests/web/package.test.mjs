@@ -41,8 +41,9 @@ function assertSameResult(result, line) {
   assert.equal(result.ok, data.error === null);
   assert.deepEqual(result.inputs, data.inputs);
   assert.deepEqual(result.harmonics, data.harmonics);
-  const members = { resonanceGhz: 'resonance_ghz', zeroPhaseGhz: 'zero_phase_ghz', loadedQ: 'loaded_q',
-                    bandwidthGhz: 'bandwidth_ghz', tolerance: 'tolerance',
+  const members = { resonanceGhz: 'resonance_ghz', zeroPhaseGhz: 'zero_phase_ghz', peakGhz: 'peak_ghz',
+                    unloadedQ: 'unloaded_q', bandwidthGhz: 'bandwidth_ghz', loadedQ: 'loaded_q',
+                    loadedBandwidthGhz: 'loaded_bandwidth_ghz', tolerance: 'tolerance',
                     resonanceRangeGhz: 'resonance_range_ghz' };
   for (const [member, name] of Object.entries(members)) assert.deepEqual(result[member], data[name] ?? null, member);
 }

@@ -407,6 +407,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.outputs(), [""] * 10)
         self.click("calc")
         lossy = self.outputs()
+        # Under the fields, the lossy network's own lines, as veltrane-calc
+        # --ql 5 --qc 200 prints them after its table.
+        self.assertEqual(b.evaluate("""[...document.querySelectorAll('#lossy_lines div')]
+          .map((line) => line.querySelector('dt').textContent + ': ' +
+                         line.querySelector('dd').textContent)"""),
+                         ["Zero-phase resonance: 1.832 GHz", "|Z| peak: 1.850 GHz, 193.6 \u03a9",
+                          "Unloaded Q: 4.949", "-3 dB bandwidth: 373.7 MHz"])
+        lines, quality = self.rect("lossy_lines"), self.rect("ql")
+        self.assertGreater(lines["top"], quality["top"])
+        shot = os.environ.get("VELTRANE_LOSSY_SCREENSHOT")
+        if shot:
+            with open(shot, "wb") as f:
+                f.write(base64.b64decode(b.call("Page.captureScreenshot", format="png")["data"]))
         self.assertEqual(lossy[4:6], ["  0.16 pF", " Cap"])
         self.assertEqual(lossy[6], "  1.69 pF")
         self.assertEqual(lossy[:4], lossless[:4])  # the harmonics and the lossless resonance
@@ -461,6 +474,7 @@ class PageTest(unittest.TestCase):
         self.type_into("ql", "")
         self.click("calc")
         self.assertEqual(self.outputs(), lossless)
+        self.assertEqual(b.evaluate("document.querySelectorAll('#lossy_lines div').length"), 0)
         self.type_into("ql", "")
         self.assertEqual(b.evaluate("document.getElementById('ql').getAttribute('aria-invalid')"), "false")
         # A link with QL and QC calculates with them.

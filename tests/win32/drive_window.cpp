@@ -970,6 +970,16 @@ void check_details(const Program& program, UINT dpi, const char* screenshot, con
                  "lossy details: " + std::string(c.name));
   }
   checks.expect(text_of(control("value_txt")) != L"4.626 nH", "QL 5 changes the Fo value");
+  // The lossy network's own lines: QL 5 and QC 50 put the zero phase at
+  // 1.832 GHz, below the lossless resonance.
+  checks.equal(text_of(control("zerophase_txt")), L"1.832 GHz", "the zero-phase resonance is shown");
+  checks.equal(text_of(control("unloadedq_txt")), L"4.609", "the unloaded Q is shown");
+  if (const char* lossy_shot = std::getenv("VELTRANE_LOSSY_DETAILS_SCREENSHOT")) {
+    SetForegroundWindow(details);
+    RedrawWindow(details, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(100);
+    save_screenshot(details, lossy_shot);
+  }
   type_into("qc_txt", L"40x");
   checks.equal(text_of(control("note_txt")),
                L"QC: give the quality factor, a finite number above 0, or leave it blank, not '40x'.",

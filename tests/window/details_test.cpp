@@ -167,7 +167,7 @@ TEST_F(ExtrasTest, TheDetailsWindowIsOneNonModalWindowOwnedByTheCalculator) {
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), &form);
   EXPECT_EQ(first->windowTitle(), "Veltrane Details");
-  EXPECT_EQ(first->size(), QSize(904, 709 + 156));  // the Parts section below the buttons
+  EXPECT_EQ(first->size(), QSize(904, 737 + 156));  // the Parts section below the buttons
   EXPECT_EQ(details(), first);
   EXPECT_EQ(form.findChildren<DetailsWindow*>().size(), 1);
 }
@@ -322,10 +322,19 @@ TEST_F(ExtrasTest, QualityFactorsGiveTheLossyDetails) {
             layout_chart_in_box(ChartKind::reactance, *w->shown().analysis, w->shown().texts, 560, 320)
                 ->description);
   EXPECT_TRUE(w->findChild<QPushButton*>("touchstone_btn")->isEnabled());
-  // Blank again: lossless again.
+  // The lossy network's own lines, as veltrane-calc prints them after its
+  // table: zero phase 1.832 GHz, the |Z| peak 1.850 GHz.
+  EXPECT_EQ(field("zerophase_txt"), "1.832 GHz");
+  EXPECT_EQ(field("peak_txt"), qt("1.850 GHz, 180.3 \xCE\xA9"));
+  EXPECT_EQ(field("unloadedq_txt"), "4.609");
+  EXPECT_EQ(field("bandwidth_txt"), "401.4 MHz");
+  if (const char* path = std::getenv("VELTRANE_DETAILS_LOSSY_SCREENSHOT")) details()->grab().save(path);
+  // Blank again: lossless again, without lossy lines.
   set_field("ql_txt", " ");
   set_field("qc_txt", "");
   EXPECT_EQ(field("value_txt"), lossless);
+  EXPECT_EQ(field("zerophase_txt"), "");
+  EXPECT_EQ(field("bandwidth_txt"), "");
 }
 
 TEST_F(ExtrasTest, ARefusedQualityFactorShowsNothingAndSaysWhy) {

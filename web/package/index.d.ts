@@ -71,8 +71,11 @@ export class Result {
   readonly inputs: { freq_ghz: number | null; lp_nh: number | null; cp_pf: number | null };
   readonly resonanceGhz: number | null;
   readonly zeroPhaseGhz: number | null;
-  readonly loadedQ: number | null;
+  readonly peakGhz: number | null;
+  readonly unloadedQ: number | null;
   readonly bandwidthGhz: number | null;
+  readonly loadedQ: number | null;
+  readonly loadedBandwidthGhz: number | null;
   readonly harmonics: Harmonic[];
   /** With a tolerance: { lp_pct, cp_pct }. */
   readonly tolerance: { lp_pct: number; cp_pct: number } | null;

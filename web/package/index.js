@@ -176,8 +176,11 @@ export class Result {
     this.inputs = data.inputs;
     this.resonanceGhz = data.resonance_ghz;
     this.zeroPhaseGhz = data.zero_phase_ghz;
-    this.loadedQ = data.loaded_q;
+    this.peakGhz = data.peak_ghz;
+    this.unloadedQ = data.unloaded_q;
     this.bandwidthGhz = data.bandwidth_ghz;
+    this.loadedQ = data.loaded_q;
+    this.loadedBandwidthGhz = data.loaded_bandwidth_ghz;
     this.harmonics = data.harmonics;
     this.tolerance = data.tolerance ?? null;
     this.resonanceRangeGhz = data.resonance_range_ghz ?? null;

@@ -135,11 +135,25 @@
     calculate(veltrane);
   }
 
+  // Under the fields: the lossy network's own lines, as the core words them.
+  function showLossyLines(lines) {
+    field('lossy_lines').replaceChildren(...lines.map(([caption, value]) => {
+      const line = document.createElement('div');
+      const term = document.createElement('dt');
+      const text = document.createElement('dd');
+      term.textContent = caption;
+      text.textContent = value;
+      line.append(term, text);
+      return line;
+    }));
+  }
+
   function chart(veltrane) {
     const drawn = last && last.real ? veltrane.chartReal(last)
       : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
     checkFields(veltrane);
     checkParts(veltrane);
+    showLossyLines(drawn.lossyLines || []);
     offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
     offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);

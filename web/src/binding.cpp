@@ -21,8 +21,11 @@
 //                                                               the calculation stopped first
 //                                     smith,                    the Smith chart, likewise
 //                                     tol_lp, tol_cp,           "none", "valid" or "invalid"
-//                                     toleranceNote }           how they were read, or the
+//                                     toleranceNote,            how they were read, or the
 //                                                               refusals
+//                                     lossyLines }              [[caption, value], ...]: the
+//                                                               lossy network's own lines,
+//                                                               [] without losses
 //   exports(calculated) -> { s1p, s2p, spice, csv }             the network as files, each
 //                                                               { text, error }: the file, or
 //                                                               "" and why it cannot be made
@@ -297,8 +300,15 @@ val chart(const val& calculated, const std::string& lp_tolerance, const std::str
   const Calculated c(calculated);
   std::string svg;
   std::string smith;
+  val lossy_lines = val::array();
   if (c.read) {
     const veltrane::NetworkAnalysis analysis = analysis_of(c, extras);
+    for (const veltrane::LossyLine& line : veltrane::lossy_lines(analysis)) {
+      val pair = val::array();
+      pair.call<void>("push", std::string(line.caption));
+      pair.call<void>("push", line.value);
+      lossy_lines.call<void>("push", pair);
+    }
     const veltrane::ChartOptions options = veltrane::chart_options(c.texts);
     svg = veltrane::render_chart_svg(analysis, options);
     smith = veltrane::render_smith_svg(analysis, options);
@@ -316,6 +326,7 @@ val chart(const val& calculated, const std::string& lp_tolerance, const std::str
   out.set("error", error);
   set_states(out, extras);
   out.set("toleranceNote", veltrane::tolerance_reading_text(lp_tolerance, cp_tolerance));
+  out.set("lossyLines", lossy_lines);
   return out;
 }
 

@@ -86,10 +86,12 @@ HarmonicAnalysis analyse_harmonic(const NetworkInputs& inputs, const NetworkResu
 // With losses (valid factors in `quality`), the kind, value, reactance and
 // susceptance of each harmonic, and the corners' verdicts, are those of the
 // lossy network, as in run_calculate(texts, quality); the resonance and its
-// range stay lossless, and `lossy_resonance` is added. Invalid factors are
-// ignored. Never returns inf or NaN.
+// range stay lossless, and `lossy_resonance` is added, its loaded Q across
+// a line of line_z0_ohm. Invalid factors are ignored. Never returns inf or
+// NaN.
 NetworkAnalysis analyse_network(const NetworkInputs& inputs,
                                 std::optional<Tolerance> tolerance = std::nullopt,
-                                const QualityFactors& quality = {}) noexcept;
+                                const QualityFactors& quality = {},
+                                double line_z0_ohm = kDefaultReferenceOhm) noexcept;
 
 }  // namespace veltrane

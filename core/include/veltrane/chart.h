@@ -170,6 +170,10 @@ ChartOptions chart_options(const DisplayTexts& texts);
 // resonance with margin; the inductive and capacitive regions shaded and
 // named; a labelled marker at each harmonic the analysis computed, labels
 // kept clear of each other; the resonance and, with a tolerance, its band.
+// With losses (the analysis's quality factors) it shows |Z| instead, which
+// peaks where |X| would fall to 0, shades the regions by the sign of the
+// lossy susceptance along the curve (so they change at the zero phase, as
+// the texts do) and marks the zero-phase resonance beside the lossless one.
 // Deterministic. Empty when the analysis has no positive frequency to draw
 // around (nothing was computed).
 std::optional<ChartPicture> layout_reactance_chart(const NetworkAnalysis& analysis,
@@ -231,8 +235,9 @@ struct SmithSweep {
 // network over the sweep, with the losses of `quality` when it has any, else
 // with those the analysis was made with (one_port_s11 of
 // one_port_admittance: the Touchstone file's S11); markers at Fo, 2 Fo and
-// 3 Fo with the labels of `options` (as on the reactance chart) and at the
-// (lossless) resonance. Empty when the analysis has nothing to draw (as for
+// 3 Fo with the labels of `options` (as on the reactance chart), at the
+// (lossless) resonance and, with losses, at the zero-phase resonance
+// ("zero phase 1.867 GHz", on the real axis). Empty when the analysis has nothing to draw (as for
 // the reactance chart), z0_ohm is not positive and finite, the sweep is not
 // valid or a quality factor is not.
 std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& analysis, const ChartOptions& options,

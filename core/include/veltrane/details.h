@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
@@ -31,9 +32,38 @@ struct HarmonicDetails {
   std::string verdict;             // tolerance_text
 };
 
+// The captions of the lossy lines, in their order.
+inline constexpr std::array<std::string_view, 4> kLossyLineCaptions{
+    "Zero-phase resonance", "|Z| peak", "Unloaded Q", "-3 dB bandwidth"};
+
+// One line of what the losses make of the resonance: a caption and its value.
+struct LossyLine {
+  std::string_view caption;
+  std::string value;
+};
+
+// The lossy network's own lines, from analysis.lossy_resonance, in this
+// order, each value with four significant digits:
+//   "Zero-phase resonance"  "1.867 GHz"
+//   "|Z| peak"              "1.868 GHz, 1.291 kΩ"
+//   "Unloaded Q"            "33.34"
+//   "-3 dB bandwidth"       "56.02 MHz"
+// The Q and the bandwidth read kNoBandwidth where |Z| does not fall by 3 dB
+// on both sides of its peak. No lines without losses, nor where the analysis
+// shows no resonance (the calculation stopped before it).
+std::vector<LossyLine> lossy_lines(const NetworkAnalysis& analysis);
+
+// The value of the Q and of the bandwidth where |Z| does not fall by 3 dB on
+// both sides of its peak.
+inline constexpr std::string_view kNoBandwidth = "none: |Z| does not fall by 3 dB on both sides";
+
+// The lossy lines as text, each "caption: value" followed by `line_end`.
+std::string lossy_lines_text(const NetworkAnalysis& analysis, std::string_view line_end = "\n");
+
 struct Details {
   std::array<HarmonicDetails, 3> harmonics;
   std::string resonance;  // "1.868 GHz"; empty when not shown
+  std::vector<LossyLine> lossy;  // lossy_lines
 };
 
 // The details of an analysis, each value with four significant digits and

@@ -57,8 +57,6 @@ FrequencyGrid default_grid(double fundamental_ghz) noexcept;
 // through line (.s2p).
 enum class TouchstoneForm { one_port, two_port };
 
-inline constexpr double kDefaultReferenceOhm = 50;
-
 // True when z0_ohm is finite and above 0.
 bool is_valid_reference(double z0_ohm) noexcept;
 

@@ -59,20 +59,38 @@ std::optional<Immittance> immittance_at(const NetworkInputs& inputs, const Netwo
 std::optional<HarmonicResult> effective_value_with_losses(const NetworkInputs& inputs,
                                                           const Immittance& at, int n) noexcept;
 
-// What the losses make of the resonance: where the phase of Z crosses zero
-// near the lossless resonance, |Z| there, and the -3 dB bandwidth around it
-// (where |Z| falls to |Z| there divided by sqrt 2) with the loaded Q, the
-// zero-phase frequency divided by the bandwidth.
+// The reference impedance of the line the loaded Q is taken across, and of
+// the exports, unless the caller gives another.
+inline constexpr double kDefaultReferenceOhm = 50;
+
+// What the losses make of the resonance. The phase of Z crosses zero near
+// the lossless resonance; |Z| peaks close to it but not there (with low
+// factors far from it). The -3 dB bandwidth is the width between the
+// frequencies around the peak where |Z| falls to its peak divided by sqrt 2,
+// and the unloaded Q the peak frequency divided by it: the network's own, as
+// no line loads it. The loaded Q is that of the shunt element across a line
+// of z0 (source and load of z0 in parallel with the network, the two-port
+// Touchstone configuration): the -3 dB points of |S21| = |2 / (2 + Y z0)|
+// around its peak, where |Y + 2/z0| is least, and the peak frequency of
+// |S21| divided by their distance.
 struct LossyResonance {
   double zero_phase_ghz = 0;
-  double impedance_ohm = 0;
+  double impedance_ohm = 0;       // |Z| at zero phase
+  double peak_ghz = 0;            // where |Z| is largest
+  double peak_impedance_ohm = 0;  // |Z| there
   std::optional<double> bandwidth_ghz;  // empty when |Z| does not fall that far on both sides
+  std::optional<double> unloaded_q;
+  std::optional<double> loaded_peak_ghz;       // where |S21| is largest
+  std::optional<double> loaded_bandwidth_ghz;  // empty when |S21| does not fall that far
   std::optional<double> loaded_q;
 };
 
-// The resonance of the lossy network. Empty without losses, without both
-// parts, for parts of opposite or negative sign, or invalid factors.
+// The resonance of the lossy network, loaded by a line of z0_ohm. Empty
+// without losses, without both parts, for parts of opposite or negative
+// sign, or invalid factors; the loaded members are empty for a z0_ohm that
+// is not finite and above 0.
 std::optional<LossyResonance> lossy_resonance(const NetworkInputs& inputs,
-                                              const QualityFactors& quality) noexcept;
+                                              const QualityFactors& quality,
+                                              double z0_ohm = kDefaultReferenceOhm) noexcept;
 
 }  // namespace veltrane

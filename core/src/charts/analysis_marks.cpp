@@ -39,6 +39,12 @@ std::optional<std::pair<double, double>> frequency_range(const NetworkAnalysis& 
     f_lo = std::min(f_lo, a.resonance_range->min);
     f_hi = std::max(f_hi, a.resonance_range->max);
   }
+  if (a.lossy_resonance) {
+    for (const double f : {a.lossy_resonance->zero_phase_ghz, a.lossy_resonance->peak_ghz}) {
+      f_lo = std::min(f_lo, f);
+      f_hi = std::max(f_hi, f);
+    }
+  }
   f_lo /= kFrequencyMargin;
   f_hi *= kFrequencyMargin;
   if (!(f_lo > 0) || !std::isfinite(f_hi)) return std::nullopt;
@@ -70,6 +76,10 @@ std::string resonance_label(double fres_ghz, const ChartOptions& options) {
   label += std::string(without_leading_blanks(options.resonance_text)) + " GHz";
   if (label != "Fres " + precise) label += " (" + precise + ")";
   return label;
+}
+
+std::string zero_phase_label(double zero_phase_ghz) {
+  return "zero phase " + significant_text(zero_phase_ghz * 1e9, "Hz", 3);
 }
 
 std::string network_text(const NetworkInputs& in, const QualityFactors& quality) {

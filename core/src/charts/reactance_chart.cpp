@@ -103,6 +103,8 @@ constexpr double kCurveWidth = 1.8;
 constexpr double kResonanceWidth = 1.2;
 constexpr double kResonanceDash = 5;
 constexpr double kResonanceGap = 3;
+constexpr double kZeroPhaseDash = 2;  // the zero-phase line: dotted beside the resonance's dashes
+constexpr double kZeroPhaseGap = 2;
 constexpr double kFrameWidth = 1;
 constexpr double kBandOpacity = 0.14;
 constexpr double kLeastBandWidth = 1;
@@ -113,9 +115,24 @@ struct Plot {
   double left, right, top, bottom;
 };
 
-// |X|: the curve falls towards both ends and rises to the resonance, so its
+// What the curve shows at each point and the markers at each harmonic: |X|
+// of a lossless network, which has a pole at the resonance, and |Z| of a
+// lossy one, which peaks near it (|X| of a lossy network falls to 0 at zero
+// phase, where |Z| is largest).
+struct ShownValue {
+  std::optional<double> SweepPoint::*point;
+  std::optional<double> HarmonicAnalysis::*harmonic;
+};
+
+ShownValue shown_value(const NetworkAnalysis& a) {
+  if (a.quality.lossless()) return {&SweepPoint::reactance_ohm, &HarmonicAnalysis::reactance_ohm};
+  return {&SweepPoint::impedance_ohm, &HarmonicAnalysis::impedance_ohm};
+}
+
+// The curve falls towards both ends and rises to the resonance, so its
 // least value, its ends and the markers set the axis; the peak is clipped.
-LogAxis value_axis(const std::vector<SweepPoint>& curve, const NetworkAnalysis& a, const Plot& plot) {
+LogAxis value_axis(const std::vector<SweepPoint>& curve, const NetworkAnalysis& a, const Plot& plot,
+                   const ShownValue& shown) {
   double x_min = INFINITY, x_max = 0;
   const auto take = [&](double v) {
     v = std::fabs(v);
@@ -125,15 +142,15 @@ LogAxis value_axis(const std::vector<SweepPoint>& curve, const NetworkAnalysis& 
     }
   };
   for (const SweepPoint& p : curve) {
-    if (p.reactance_ohm && (p.freq_ghz == curve.front().freq_ghz || p.freq_ghz == curve.back().freq_ghz)) {
-      take(*p.reactance_ohm);
+    if (p.*shown.point && (p.freq_ghz == curve.front().freq_ghz || p.freq_ghz == curve.back().freq_ghz)) {
+      take(*(p.*shown.point));
     }
   }
   for (const SweepPoint& p : curve) {
-    if (p.reactance_ohm && std::fabs(*p.reactance_ohm) < x_min) take(*p.reactance_ohm);
+    if (p.*shown.point && std::fabs(*(p.*shown.point)) < x_min) take(*(p.*shown.point));
   }
   for (const HarmonicAnalysis& h : a.harmonics) {
-    if (h.reactance_ohm) take(*h.reactance_ohm);
+    if (h.*shown.harmonic) take(*(h.*shown.harmonic));
   }
   if (!(x_max > 0)) {
     x_min = kFallbackLeastValue;
@@ -152,7 +169,13 @@ LogAxis value_axis(const std::vector<SweepPoint>& curve, const NetworkAnalysis& 
 
 std::string description(const NetworkAnalysis& a, const ChartOptions& options) {
   std::string desc = "Magnitude of the network reactance |X| against frequency, log-log. ";
-  if (a.resonance_ghz) {
+  if (a.lossy_resonance) {
+    const LossyResonance& r = *a.lossy_resonance;
+    desc = "Magnitude of the network impedance |Z| against frequency, log-log, shaded by the sign of its "
+           "reactance. Zero phase at " + shortest(r.zero_phase_ghz) + " GHz: inductive below, capacitive above; "
+           "|Z| peaks at " + shortest(r.peak_ghz) + " GHz. ";
+    if (a.resonance_ghz) desc += "The lossless resonance at " + shortest(*a.resonance_ghz) + " GHz. ";
+  } else if (a.resonance_ghz) {
     desc += "Resonance at " + std::string(without_leading_blanks(options.resonance_text)) + " GHz (" +
             shortest(*a.resonance_ghz) + " GHz): inductive below, capacitive above";
     if (a.resonance_range) {
@@ -179,7 +202,8 @@ std::string description(const NetworkAnalysis& a, const ChartOptions& options) {
 // The curve, broken at the resonance (where X changes sign, rising to the
 // top there) and at any point that could not be evaluated.
 ChartPath curve_path(const std::vector<SweepPoint>& curve, const LogAxis& x, const LogAxis& y,
-                     const Plot& plot, std::optional<double> split, bool turns_at_pole) {
+                     const Plot& plot, std::optional<double> split, bool turns_at_pole,
+                     const ShownValue& shown) {
   const auto y_at = [&](double v) {
     return std::clamp(y.at(std::fabs(v)), plot.top - kCurveOvershoot, plot.bottom + kCurveOvershoot);
   };
@@ -187,18 +211,19 @@ ChartPath curve_path(const std::vector<SweepPoint>& curve, const LogAxis& x, con
   bool pen_down = false;
   std::optional<bool> last_sign;
   for (const SweepPoint& p : curve) {
-    if (!p.reactance_ohm || *p.reactance_ohm == 0) {
+    const std::optional<double>& value = p.*shown.point;
+    if (!value || *value == 0) {
       pen_down = false;
       continue;
     }
-    const bool sign = *p.reactance_ohm > 0;
+    const bool sign = *value > 0;
     if (turns_at_pole && pen_down && last_sign && *last_sign != sign && split) {
       const Point peak{*split, plot.top - kCurveOvershoot};
       path.runs.back().push_back(peak);
       path.runs.push_back({peak});
     }
     if (!pen_down) path.runs.emplace_back();
-    path.runs.back().push_back({x.at(p.freq_ghz), y_at(*p.reactance_ohm)});
+    path.runs.back().push_back({x.at(p.freq_ghz), y_at(*value)});
     pen_down = true;
     last_sign = sign;
   }
@@ -214,6 +239,73 @@ void add_regions(PictureBuilder& draw, const NetworkAnalysis& a, const Plot& plo
   }
 }
 
+// The regions of a lossy network, by the sign of its susceptance along the
+// curve: B > 0 capacitive, B < 0 inductive; a region ends where B changes
+// sign between two points, at the zero-phase frequency when it lies there
+// and else halfway (on the log axis). Returns where the first change is.
+std::optional<double> add_lossy_regions(PictureBuilder& draw, const NetworkAnalysis& a,
+                                        const std::vector<SweepPoint>& curve, const LogAxis& x,
+                                        const Plot& plot) {
+  std::optional<double> first_change;
+  std::optional<bool> capacitive;  // of the region being drawn
+  std::optional<double> last_freq;
+  double region_start = plot.left;
+  const auto close = [&](double end) {
+    if (!capacitive) return;
+    const double from = std::clamp(region_start, plot.left, plot.right);
+    const double to = std::clamp(end, plot.left, plot.right);
+    if (to > from) {
+      draw.rect(ChartRole::region, from, plot.top, to - from, plot.bottom - plot.top,
+                Fill{*capacitive ? kCapacitiveFill : kInductiveFill});
+    }
+    region_start = end;
+  };
+  for (const SweepPoint& p : curve) {
+    if (!p.susceptance_ms || *p.susceptance_ms == 0) continue;
+    const bool sign = *p.susceptance_ms > 0;
+    if (capacitive && *capacitive != sign && last_freq) {
+      const double zero_phase = a.lossy_resonance ? a.lossy_resonance->zero_phase_ghz : 0;
+      const double change = zero_phase >= *last_freq && zero_phase <= p.freq_ghz
+                                ? x.at(zero_phase)
+                                : (x.at(*last_freq) + x.at(p.freq_ghz)) / 2;
+      close(change);
+      if (!first_change) first_change = change;
+    }
+    capacitive = sign;
+    last_freq = p.freq_ghz;
+  }
+  close(plot.right);
+  return first_change;
+}
+
+// The zero-phase resonance of a lossy network: a dotted line and its
+// frequency, the label on the side away from the lossless resonance and in
+// the first row clear of the labels placed before.
+void add_zero_phase(PictureBuilder& draw, std::vector<LabelBox>& taken, const NetworkAnalysis& a,
+                    const LogAxis& x, const Plot& plot) {
+  const double f0 = a.lossy_resonance->zero_phase_ghz;
+  const double at = x.at(f0);
+  if (!(at >= plot.left && at <= plot.right)) return;
+  draw.line(ChartRole::resonance, {at, plot.top}, {at, plot.bottom},
+            Stroke{kResonanceInk, kResonanceWidth, {kZeroPhaseDash, kZeroPhaseGap}});
+  const std::string label = charts::zero_phase_label(f0);
+  const double w = kCharWidth * static_cast<double>(label.size());
+  bool to_left = a.resonance_ghz && f0 < *a.resonance_ghz;
+  if (to_left && at - kResonanceLabelGap - w < plot.left) to_left = false;
+  if (!to_left && at + kResonanceLabelGap + w > plot.right) to_left = true;
+  const double bx0 = to_left ? at - kResonanceLabelGap - w : at + kResonanceLabelGap;
+  std::vector<LabelBox> rows;
+  for (double y0 = plot.top + kResonanceKeepClearTop; y0 + kLineHeight <= plot.bottom; y0 += kLineHeight) {
+    rows.push_back({bx0, y0, bx0 + w, y0 + kLineHeight + kResonanceKeepClearTop});
+  }
+  if (rows.empty()) return;
+  const LabelBox box = charts::first_clear(rows, taken);
+  taken.push_back(box);
+  draw.text(ChartRole::resonance_label,
+            {to_left ? box.x1 : box.x0, box.y0 + kResonanceLabelDrop - kResonanceKeepClearTop}, label,
+            {kResonanceInk, kTextSize, true, to_left ? TextAnchor::end : TextAnchor::start});
+}
+
 void add_band(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, const Plot& plot) {
   if (!a.resonance_ghz || !a.resonance_range || !(a.resonance_range->max > a.resonance_range->min)) return;
   const double b0 = x.at(a.resonance_range->min), b1 = x.at(a.resonance_range->max);
@@ -222,7 +314,7 @@ void add_band(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
 }
 
 void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, const LogAxis& y,
-              const Plot& plot, const std::string& network) {
+              const Plot& plot, const std::string& network, bool lossy) {
   const std::vector<double> x_ticks = charts::log_ticks(x, false);
   // A short has no |X| to scale: no value grid.
   const std::vector<double> y_ticks = a.inputs.Lp == 0 ? std::vector<double>{} : charts::log_ticks(y, true);
@@ -241,9 +333,10 @@ void add_axes(PictureBuilder& draw, const NetworkAnalysis& a, const LogAxis& x, 
   const TextStyle axis_title{charts::kBlack, kAxisTitleSize, false, TextAnchor::middle};
   draw.text(ChartRole::axis_title, {(plot.left + plot.right) / 2, plot.height - kFrequencyTitleRise}, "Frequency",
             axis_title);
-  draw.text(ChartRole::axis_title, {kValueTitleX, (plot.top + plot.bottom) / 2}, "|X| of the network", axis_title,
-            kValueTitleRotation);
-  draw.text(ChartRole::title, {plot.left, kTitleBaseline}, "Reactance of the parallel LC network",
+  draw.text(ChartRole::axis_title, {kValueTitleX, (plot.top + plot.bottom) / 2},
+            lossy ? "|Z| of the network" : "|X| of the network", axis_title, kValueTitleRotation);
+  draw.text(ChartRole::title, {plot.left, kTitleBaseline},
+            lossy ? "Impedance of the lossy parallel LC network" : "Reactance of the parallel LC network",
             {charts::kBlack, kTitleSize, true});
   draw.text(ChartRole::subtitle, {plot.left, kSubtitleBaseline}, network,
             {charts::kNoteInk, kTextSize});
@@ -326,15 +419,17 @@ LabelBox place_label(double mx, double my, double w, const std::vector<LabelBox>
 // Markers at the harmonics, each labelled with the window's texts; labels
 // keep clear of every marker and of every label placed before.
 void add_markers(PictureBuilder& draw, std::vector<LabelBox>& taken, const NetworkAnalysis& a,
-                 const ChartOptions& options, const LogAxis& x, const LogAxis& y, const Plot& plot) {
+                 const ChartOptions& options, const LogAxis& x, const LogAxis& y, const Plot& plot,
+                 const ShownValue& shown) {
   std::vector<Marker> markers;
   for (const HarmonicAnalysis& h : a.harmonics) {
     const bool at_res = at_resonance(a, h) && h.freq_ghz;
     if ((!h.kind && !at_res) || !h.freq_ghz) continue;
     const double mx = x.at(*h.freq_ghz);
-    const double my = at_res || !h.reactance_ohm ? plot.top
-                      : *h.reactance_ohm == 0   ? plot.bottom
-                                                : std::clamp(y.at(std::fabs(*h.reactance_ohm)), plot.top, plot.bottom);
+    const std::optional<double>& value = h.*shown.harmonic;
+    const double my = at_res || !value ? plot.top
+                      : *value == 0    ? plot.bottom
+                                       : std::clamp(y.at(std::fabs(*value)), plot.top, plot.bottom);
     markers.push_back({&h, at_res, mx, my});
     taken.push_back({mx - kMarkerKeepClear, my - kMarkerKeepClear, mx + kMarkerKeepClear, my + kMarkerKeepClear});
   }
@@ -522,7 +617,11 @@ std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOp
   const LogAxis x{range.first, range.second, plot.left, plot.right};
   const std::vector<SweepPoint> curve =
       real ? real->curve : sweep_network(a.inputs, range.first, range.second, kCurvePoints, a.quality);
-  const LogAxis y = value_axis(curve, a, plot);
+  // Real parts keep the reactance; the lossy network of QL and QC shows |Z|.
+  const bool lossy = !real && !a.quality.lossless();
+  const ShownValue shown =
+      lossy ? shown_value(a) : ShownValue{&SweepPoint::reactance_ohm, &HarmonicAnalysis::reactance_ohm};
+  const LogAxis y = value_axis(curve, a, plot, shown);
   const std::optional<double> split =
       a.resonance_ghz ? std::optional<double>(std::clamp(x.at(*a.resonance_ghz), plot.left, plot.right))
                       : std::nullopt;
@@ -542,24 +641,32 @@ std::optional<ChartPicture> layout_chart(const NetworkAnalysis& a, const ChartOp
   std::vector<LabelBox> taken;  // where labels are, so that later ones keep clear
   if (real) {
     add_real_regions(draw, *real, x, plot);
-    add_axes(draw, a, x, y, plot, network);
+    add_axes(draw, a, x, y, plot, network, false);
     // The real curve turns wherever its parts resonate: drawn straight on.
-    draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, false),
+    draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, false, shown),
               charts::solid(charts::kCurveInk, kCurveWidth), true);
   } else {
-    add_regions(draw, a, plot, split_or_right);
+    // With losses the regions follow the lossy susceptance: they change at
+    // zero phase, not at the lossless resonance. A short has no susceptance
+    // to follow.
+    const bool lossy_regions = lossy && a.inputs.Lp != 0;
+    const double region_split =
+        lossy_regions ? add_lossy_regions(draw, a, curve, x, plot).value_or(split_or_right) : split_or_right;
+    if (!lossy_regions) add_regions(draw, a, plot, split_or_right);
     add_band(draw, a, x, plot);
-    add_axes(draw, a, x, y, plot, network);
-    add_region_names(draw, taken, a, plot, split_or_right);
+    add_axes(draw, a, x, y, plot, network, lossy);
+    add_region_names(draw, taken, a, plot, region_split);
   }
   if (!real && a.inputs.Lp != 0) {
-    // A lossless curve turns at the pole of the resonance; a lossy one passes
-    // through 0 at its zero-phase frequency and is drawn straight on.
-    draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, a.quality.lossless()), charts::solid(charts::kCurveInk, kCurveWidth), true);
+    // A lossless curve turns at the pole of the resonance; |Z| of a lossy
+    // network has none and is drawn straight on.
+    draw.path(ChartRole::curve, curve_path(curve, x, y, plot, split, !lossy, shown),
+              charts::solid(charts::kCurveInk, kCurveWidth), true);
   }
   if (split) add_resonance(draw, taken, a, options, plot, *split);
+  if (!real && a.lossy_resonance) add_zero_phase(draw, taken, a, x, plot);
   if (real) add_self_resonances(draw, taken, *real, x, plot);
-  add_markers(draw, taken, a, options, x, y, plot);
+  add_markers(draw, taken, a, options, x, y, plot, shown);
   draw.rect(ChartRole::frame, plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top, std::nullopt,
             charts::solid(charts::kFrameInk, kFrameWidth));
   return picture;

@@ -304,6 +304,13 @@ std::optional<SmithChartData> smith_chart_data(const NetworkAnalysis& a, const C
   if (a.resonance_ghz) {
     data.markers.push_back({gamma_at(a.inputs, losses, *a.resonance_ghz, z0_ohm), charts::resonance_label(*a.resonance_ghz, options), SmithMarkerKind::resonance});
   }
+  // With losses Z is real where its phase crosses zero: there the trace
+  // meets the real axis.
+  if (const std::optional<LossyResonance> lossy = lossy_resonance(a.inputs, losses)) {
+    data.markers.push_back({gamma_at(a.inputs, losses, lossy->zero_phase_ghz, z0_ohm),
+                            charts::zero_phase_label(lossy->zero_phase_ghz),
+                            SmithMarkerKind::resonance});
+  }
   return data;
 }
 

@@ -75,6 +75,33 @@ std::string tolerance_text(const NetworkAnalysis& a, std::size_t n) {
   return s;
 }
 
+std::vector<LossyLine> lossy_lines(const NetworkAnalysis& a) {
+  // With the resonance: where the calculation stopped before it (a frequency
+  // of 0) the lines would stand without the texts they belong to.
+  if (!a.lossy_resonance || !a.resonance_ghz) return {};
+  const LossyResonance& r = *a.lossy_resonance;
+  const std::string none(kNoBandwidth);
+  return {
+      {kLossyLineCaptions[0], significant_text(r.zero_phase_ghz * kGiga, "Hz", 3, kDigits)},
+      {kLossyLineCaptions[1], significant_text(r.peak_ghz * kGiga, "Hz", 3, kDigits) + ", " +
+                                  significant_text(r.peak_impedance_ohm, kOhm, -3, kDigits)},
+      {kLossyLineCaptions[2], r.unloaded_q ? plain_significant(*r.unloaded_q) : none},
+      {kLossyLineCaptions[3],
+       r.bandwidth_ghz ? significant_text(*r.bandwidth_ghz * kGiga, "Hz", 3, kDigits) : none},
+  };
+}
+
+std::string lossy_lines_text(const NetworkAnalysis& a, std::string_view line_end) {
+  std::string out;
+  for (const LossyLine& line : lossy_lines(a)) {
+    out += line.caption;
+    out += ": ";
+    out += line.value;
+    out += line_end;
+  }
+  return out;
+}
+
 Details details_texts(const NetworkAnalysis& a) {
   Details d;
   if (a.resonance_ghz) d.resonance = significant_text(*a.resonance_ghz * kGiga, "Hz", 3, kDigits);
@@ -97,6 +124,7 @@ Details details_texts(const NetworkAnalysis& a) {
     }
     out.verdict = tolerance_text(a, n);
   }
+  d.lossy = lossy_lines(a);
   return d;
 }
 

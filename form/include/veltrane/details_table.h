@@ -33,7 +33,7 @@ inline constexpr std::array<MenuEntry, 3> kMenuEntries{{
 // twips like the calculator window. Controls are listed in tab order.
 inline constexpr std::string_view kDetailsCaption = "Veltrane Details";
 inline constexpr int kDetailsWidthTwips = 13560;   // 904 px
-inline constexpr int kDetailsHeightTwips = 10635;  // 709 px
+inline constexpr int kDetailsHeightTwips = 11055;  // 737 px
 
 enum class DetailsKind {
   label,         // a caption
@@ -55,6 +55,7 @@ enum class DetailsValue {
   resonance,
   tolerance_reading,  // how the tolerance field was read
   note,               // why nothing is shown: the calculation's message
+  lossy_line,         // line `harmonic` of the lossy network's own (lossy_lines)
 };
 
 enum class DetailsChart { none, reactance, smith };
@@ -103,16 +104,22 @@ inline constexpr int kColumnWidth = 3540;
 inline constexpr int kWideWidth = 10860;  // a field across the three columns
 inline constexpr int kRowHeight = 345;     // 23 px
 inline constexpr int kLabelDrop = 45;      // a caption sits 3 px below its field's top
-inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230, 4650};
-inline constexpr int kChartTop = 5160, kChartHeight = 4800;
+inline constexpr int kRowTop[] = {450, 870, 1290, 1710, 2130, 2550, 2970, 3390, 3810, 4230, 4650,
+                                  5070};
+inline constexpr int kChartTop = 5580, kChartHeight = 4800;
 inline constexpr int kReactanceWidth = 8400, kSmithLeft = 8640, kSmithWidth = 4800;
-inline constexpr int kButtonTop = 10140, kButtonWidth = 2250, kButtonHeight = 375;
+inline constexpr int kButtonTop = 10560, kButtonWidth = 2250, kButtonHeight = 375;
 // A row of two short fields, each after its caption, then a wide one: the
 // tolerances and the quality factors.
 inline constexpr int kPairLabelLeft[2] = {2490, 4560}, kPairLabelWidth = 420;
 inline constexpr int kPairFieldLeft[2] = {2970, 5040}, kPairFieldWidth = 1500;
 inline constexpr int kPairRestLeft = 6660, kPairRestWidth = 6690;
 inline constexpr int kButtonLeft[4] = {120, 2490, 4860, 7230};
+// The row of the lossy network's own lines: each caption, then its value.
+inline constexpr int kLossyLabelLeft[4] = {120, 4080, 7560, 9900};
+inline constexpr int kLossyLabelWidth[4] = {2250, 900, 1260, 1800};
+inline constexpr int kLossyFieldLeft[4] = {2490, 5040, 8880, 11760};
+inline constexpr int kLossyFieldWidth[4] = {1500, 2400, 900, 1590};
 }  // namespace details_layout
 
 namespace dl = details_layout;
@@ -204,6 +211,20 @@ constexpr std::array<DetailsControl, 2> details_input(std::string_view label_nam
   }};
 }
 
+// Line `line` (0 to 3) of the lossy network's own, after its caption, in
+// row `row`.
+constexpr std::array<DetailsControl, 2> details_lossy_line(std::string_view label_name,
+                                                           std::string_view field_name,
+                                                           std::size_t row, std::size_t line) {
+  const std::string_view caption = kLossyLineCaptions[line];
+  return {{
+      {label_name, DK::label, dl::kLossyLabelLeft[line], dl::kRowTop[row] + dl::kLabelDrop,
+       dl::kLossyLabelWidth[line], dl::kRowHeight, caption, Align::right, {}},
+      {field_name, DK::output, dl::kLossyFieldLeft[line], dl::kRowTop[row], dl::kLossyFieldWidth[line],
+       dl::kRowHeight, {}, Align::centre, caption, DV::lossy_line, static_cast<int>(line)},
+  }};
+}
+
 // The controls of the parts, in order, as one array.
 template <std::size_t... Sizes>
 constexpr std::array<DetailsControl, (Sizes + ...)> joined_controls(
@@ -251,6 +272,10 @@ inline constexpr auto kDetailsControls = joined_controls(
     one({"qnote_lbl", DK::label, dl::kPairRestLeft, dl::kRowTop[7] + dl::kLabelDrop, dl::kPairRestWidth,
          dl::kRowHeight, kQualityBlankNote, Align::centre, {}}),
     details_verdict<0>(8), details_verdict<1>(9), details_verdict<2>(10),
+    details_lossy_line("zerophase_lbl", "zerophase_txt", 11, 0),
+    details_lossy_line("peak_lbl", "peak_txt", 11, 1),
+    details_lossy_line("unloadedq_lbl", "unloadedq_txt", 11, 2),
+    details_lossy_line("bandwidth_lbl", "bandwidth_txt", 11, 3),
     one({"chart_img", DK::chart, dl::kCaptionLeft, dl::kChartTop, dl::kReactanceWidth,
          dl::kChartHeight, {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance}),
     one({"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight,
@@ -275,6 +300,11 @@ inline std::string_view details_value_text(const CalculationDetails& view, const
     case DV::resonance: return view.details.resonance;
     case DV::tolerance_reading: return view.tolerance_reading;
     case DV::note: return view.note;
+    case DV::lossy_line: {
+      const auto line = static_cast<std::size_t>(c.harmonic < 0 ? 0 : c.harmonic);
+      return line < view.details.lossy.size() ? std::string_view(view.details.lossy[line].value)
+                                              : std::string_view();
+    }
     case DV::none: break;
   }
   return {};

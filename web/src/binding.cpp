@@ -210,6 +210,33 @@ val optional_number(const std::optional<double>& value) {
   return value ? val(*value) : val::null();
 }
 
+// A calculation as JavaScript gets it: the ten texts, how far they came and
+// why they stopped, and what chart() and exports() take back: the numbers
+// read (when every field was read) and the losses.
+val calculation_object(const veltrane::DisplayTexts& texts, bool fields_read,
+                       const veltrane::QualityFactors& quality_factors) {
+  val out = val::object();
+  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
+    out.set(std::string(field.name), texts.*field.text);
+  }
+  out.set("produced", static_cast<double>(texts.produced));
+  out.set("failure", val(failure_name(texts.failure)));
+  out.set("message", texts.message);
+  val values = val::null();
+  if (fields_read && texts.reading.ok()) {
+    values = val::array();
+    for (const veltrane::InputField& f : veltrane::kInputFields) {
+      values.call<void>("push", texts.reading.inputs.*f.member);
+    }
+  }
+  out.set("values", values);
+  val quality = val::object();
+  quality.set("ql", optional_number(quality_factors.inductor));
+  quality.set("qc", optional_number(quality_factors.capacitor));
+  out.set("quality", quality);
+  return out;
+}
+
 val calculate(const val& inputs) {
   const TypedInputs typed(inputs);
   veltrane::DisplayTexts texts;
@@ -219,26 +246,7 @@ val calculate(const val& inputs) {
     texts.failure = CalculateFailure::not_understood;
     texts.message = typed.extras.message;
   }
-  val out = val::object();
-  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
-    out.set(std::string(field.name), texts.*field.text);
-  }
-  out.set("produced", static_cast<double>(texts.produced));
-  out.set("failure", val(failure_name(texts.failure)));
-  out.set("message", texts.message);
-  // What chart() and exports() take back: the numbers read and the losses.
-  val values = val::null();
-  if (typed.extras.ok() && texts.reading.ok()) {
-    values = val::array();
-    for (const veltrane::InputField& f : veltrane::kInputFields) {
-      values.call<void>("push", texts.reading.inputs.*f.member);
-    }
-  }
-  out.set("values", values);
-  val quality = val::object();
-  quality.set("ql", optional_number(typed.extras.quality.inductor));
-  quality.set("qc", optional_number(typed.extras.quality.capacitor));
-  out.set("quality", quality);
+  val out = calculation_object(texts, typed.extras.ok(), typed.extras.quality);
   return out;
 }
 
@@ -560,25 +568,7 @@ val calculate_real(const val& inputs, const val& part_texts, const val& files) {
     texts.failure = CalculateFailure::not_understood;
     texts.message = r.message;
   }
-  val out = val::object();
-  for (const veltrane::DisplayField& field : veltrane::kDisplayOrder) {
-    out.set(std::string(field.name), texts.*field.text);
-  }
-  out.set("produced", static_cast<double>(texts.produced));
-  out.set("failure", val(failure_name(texts.failure)));
-  out.set("message", texts.message);
-  val values = val::null();
-  if (r.read() && texts.reading.ok()) {
-    values = val::array();
-    for (const veltrane::InputField& f : veltrane::kInputFields) {
-      values.call<void>("push", texts.reading.inputs.*f.member);
-    }
-  }
-  out.set("values", values);
-  val quality = val::object();
-  quality.set("ql", optional_number(r.typed.extras.quality.inductor));
-  quality.set("qc", optional_number(r.typed.extras.quality.capacitor));
-  out.set("quality", quality);
+  val out = calculation_object(texts, r.read(), r.typed.extras.quality);
   out.set("real", !r.real.ideal());
   val lines = val::array();
   val notes = val::array();

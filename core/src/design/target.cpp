@@ -10,6 +10,7 @@
 #include "veltrane/design.h"
 #include "veltrane/number_text.h"
 #include "veltrane/texts.h"
+#include "../reading/utf8_text.h"
 #include "../texts/messages.h"
 #include "design_messages.h"
 #include "../texts/number_chars.h"
@@ -35,14 +36,7 @@ constexpr std::array<TargetName, 4> kTargetNames{{
 
 using messages::concat;
 
-bool equal_ignoring_case(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
+using reading::equal_ignoring_case;
 
 TargetReading refused(std::string message) { return TargetReading{{}, std::move(message)}; }
 

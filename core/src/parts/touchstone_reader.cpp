@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../reading/decimal_to_double.h"
+#include "../reading/utf8_text.h"
 #include "touchstone_lines.h"
 #include "veltrane/parts.h"
 #include "veltrane/texts.h"
@@ -37,15 +38,7 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using reading::equal_ignoring_case;
 
 // The next blank-separated word of `rest`, taken off it.
 std::string_view next_word(std::string_view& rest) {
@@ -191,7 +184,7 @@ class Reader {
     static constexpr std::array<std::pair<std::string_view, double>, 4> kUnits{
         {{"hz", 1.0}, {"khz", 1e3}, {"mhz", 1e6}, {"ghz", 1e9}}};
     for (const auto& [name, scale] : kUnits) {
-      if (same_text(word, name)) {
+      if (equal_ignoring_case(word, name)) {
         if (unit) return refuse("a second frequency unit " + quoted(word));
         unit = true;
         scale_ = scale;
@@ -201,27 +194,27 @@ class Reader {
     static constexpr std::array<std::pair<std::string_view, NetworkParameter>, 3> kParameters{
         {{"s", NetworkParameter::S}, {"y", NetworkParameter::Y}, {"z", NetworkParameter::Z}}};
     for (const auto& [name, p] : kParameters) {
-      if (same_text(word, name)) {
+      if (equal_ignoring_case(word, name)) {
         if (parameter) return refuse("a second parameter " + quoted(word));
         parameter = true;
         r_.data.parameter = p;
         return true;
       }
     }
-    if (same_text(word, "g") || same_text(word, "h")) {
+    if (equal_ignoring_case(word, "g") || equal_ignoring_case(word, "h")) {
       return refuse(quoted(word) + " parameters are not read: only S, Y and Z");
     }
     static constexpr std::array<std::pair<std::string_view, Format>, 3> kFormats{
         {{"ma", Format::MA}, {"db", Format::DB}, {"ri", Format::RI}}};
     for (const auto& [name, f] : kFormats) {
-      if (same_text(word, name)) {
+      if (equal_ignoring_case(word, name)) {
         if (format) return refuse("a second data format " + quoted(word));
         format = true;
         format_ = f;
         return true;
       }
     }
-    if (same_text(word, "r")) {
+    if (equal_ignoring_case(word, "r")) {
       if (reference) return refuse("a second reference");
       reference = true;
       const std::string_view value = next_word(rest);
@@ -247,17 +240,17 @@ class Reader {
     if (close == std::string_view::npos) return refuse("a keyword without ']': " + quoted(line));
     const std::string_view name = line.substr(1, close - 1);
     std::string_view rest = trimmed(line.substr(close + 1));
-    if (same_text(name, "Version")) return version(rest);
+    if (equal_ignoring_case(name, "Version")) return version(rest);
     if (r_.data.version != 2) return refuse(quoted(line.substr(0, close + 1)) + " in a version 1 file");
-    if (same_text(name, "Number of Ports")) return number_of_ports(rest);
-    if (same_text(name, "Two-Port Data Order")) return two_port_order(rest);
-    if (same_text(name, "Number of Frequencies")) return count(rest, frequencies_, name);
-    if (same_text(name, "Number of Noise Frequencies")) return count(rest, noise_frequencies_, name);
-    if (same_text(name, "Reference")) return reference_keyword(rest);
-    if (same_text(name, "Matrix Format")) return matrix_format(rest);
-    if (same_text(name, "Network Data")) return network_data(rest);
-    if (same_text(name, "Noise Data")) return noise_data(rest);
-    if (same_text(name, "End")) return end(rest);
+    if (equal_ignoring_case(name, "Number of Ports")) return number_of_ports(rest);
+    if (equal_ignoring_case(name, "Two-Port Data Order")) return two_port_order(rest);
+    if (equal_ignoring_case(name, "Number of Frequencies")) return count(rest, frequencies_, name);
+    if (equal_ignoring_case(name, "Number of Noise Frequencies")) return count(rest, noise_frequencies_, name);
+    if (equal_ignoring_case(name, "Reference")) return reference_keyword(rest);
+    if (equal_ignoring_case(name, "Matrix Format")) return matrix_format(rest);
+    if (equal_ignoring_case(name, "Network Data")) return network_data(rest);
+    if (equal_ignoring_case(name, "Noise Data")) return noise_data(rest);
+    if (equal_ignoring_case(name, "End")) return end(rest);
     return refuse(quoted(line.substr(0, close + 1)) + " is not a keyword this reader knows");
   }
 
@@ -352,7 +345,7 @@ class Reader {
 
   bool matrix_format(std::string_view rest) {
     if (!in_header("Matrix Format")) return false;
-    if (!same_text(rest, "Full")) return refuse("[Matrix Format] " + quoted(rest) + " is not read: only Full");
+    if (!equal_ignoring_case(rest, "Full")) return refuse("[Matrix Format] " + quoted(rest) + " is not read: only Full");
     return true;
   }
 
@@ -536,8 +529,8 @@ class Reader {
 int ports_from_file_name(std::string_view name) noexcept {
   if (name.size() < 4) return 0;
   const std::string_view ext = name.substr(name.size() - 4);
-  if (same_text(ext, ".s1p")) return 1;
-  if (same_text(ext, ".s2p")) return 2;
+  if (equal_ignoring_case(ext, ".s1p")) return 1;
+  if (equal_ignoring_case(ext, ".s2p")) return 2;
   return 0;
 }
 

@@ -36,13 +36,7 @@ inline char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(c
 
 using reading::micro_length;
 
-inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using reading::equal_ignoring_case;
 
 inline bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);

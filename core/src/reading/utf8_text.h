@@ -13,6 +13,20 @@ namespace veltrane::reading {
 // no-break space, the thin and narrow no-break spaces and the rest.
 std::size_t blank_length(std::string_view text) noexcept;
 
+// `ch` in lower case when it is an ASCII capital letter.
+constexpr char ascii_lower(char ch) noexcept {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Whether `a` and `b` are the same text but for the case of ASCII letters.
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
 // `text` without the blanks at its start.
 std::string_view skip_blanks(std::string_view text) noexcept;
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../reading/utf8_text.h"
 #include "../texts/messages.h"
 #include "veltrane/captions.h"
 #include "veltrane/number_text.h"
@@ -44,24 +45,9 @@ std::optional<Whole> read_whole(std::string_view text, Whole low, Whole high) no
   return value;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
+using reading::equal_ignoring_case;
 
-// The text as a message quotes it: control bytes as '?', at most
-// kQuotedTextBytes.
-std::string quoted(std::string_view text) {
-  std::string s(text.substr(0, kQuotedTextBytes));
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
-  }
-  return "\"" + s + "\"";
-}
+using messages::quoted;
 
 // One end of a window: its value, and its kind when its unit says one.
 struct WindowEnd {

@@ -50,6 +50,11 @@ inline constexpr std::string_view kQualityFactorRule = "give the quality factor,
 // read_quality_factor) takes it.
 std::string extra_field_refusal(ExtraField field, std::string_view typed);
 
+// The refusal of a field beside the calculator's, which may be left blank:
+// "<caption>: <rule>, or leave it blank, not '<typed>'".
+std::string blank_field_refusal(std::string_view caption, std::string_view rule,
+                                std::string_view typed);
+
 // The fields as read.
 struct ExtraFieldsReading {
   // When neither tolerance field was refused and one was given; a blank one

@@ -2,18 +2,14 @@
 #include "veltrane/extra_fields.h"
 
 #include "../reading/utf8_text.h"
+#include "../texts/messages.h"
 #include "veltrane/details.h"
 
 namespace veltrane {
 namespace {
 
 // Adds `sentence` to `message`, one blank between sentences, ending in a full stop.
-void add_sentence(std::string& message, std::string sentence) {
-  if (sentence.empty()) return;
-  if (!message.empty()) message += ' ';
-  message += sentence;
-  if (message.back() != '.') message += '.';
-}
+using messages::add_sentence;
 
 bool is_tolerance(ExtraField field) {
   return field == ExtraField::lp_tolerance || field == ExtraField::cp_tolerance;
@@ -39,15 +35,30 @@ bool is_blank_field(std::string_view text) noexcept {
   return reading::trim_blanks(text).empty();
 }
 
-std::string extra_field_refusal(ExtraField field, std::string_view typed) {
-  if (is_blank_field(typed) || read_field(field, typed)) return {};
-  std::string s(kExtraFieldCaptions[extra_index(field)]);
+std::string blank_field_refusal(std::string_view caption, std::string_view rule,
+                                std::string_view typed) {
+  std::string s(caption);
   s += ": ";
-  s += is_tolerance(field) ? kTolerancePercentRule : kQualityFactorRule;
+  s += rule;
   s += ", or leave it blank, not '";
   s += typed;
   s += '\'';
   return s;
+}
+
+namespace {
+
+// The refusal of a field read as not taken.
+std::string refusal_of(ExtraField field, std::string_view typed) {
+  return blank_field_refusal(kExtraFieldCaptions[extra_index(field)],
+                             is_tolerance(field) ? kTolerancePercentRule : kQualityFactorRule, typed);
+}
+
+}  // namespace
+
+std::string extra_field_refusal(ExtraField field, std::string_view typed) {
+  if (is_blank_field(typed) || read_field(field, typed)) return {};
+  return refusal_of(field, typed);
 }
 
 ExtraFieldsReading read_extra_fields(const ExtraTexts& texts) {
@@ -58,7 +69,7 @@ ExtraFieldsReading read_extra_fields(const ExtraTexts& texts) {
     if (is_blank_field(texts[i])) continue;
     numbers[i] = read_field(field, texts[i]);
     out.states[i] = numbers[i] ? FieldState::valid : FieldState::invalid;
-    const std::string refusal = extra_field_refusal(field, texts[i]);
+    const std::string refusal = numbers[i] ? std::string() : refusal_of(field, texts[i]);
     add_sentence(out.message, refusal);
     add_sentence(is_tolerance(field) ? out.tolerance_message : out.quality_message, refusal);
   }

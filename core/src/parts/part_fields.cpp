@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../texts/messages.h"
 #include "veltrane/number_text.h"
 
 namespace veltrane {
@@ -29,12 +30,7 @@ constexpr std::array<PartFieldRow, kPartFieldCaptions.size()> kRows{{
 const PartFieldRow& row(PartField field) { return kRows[part_field_index(field)]; }
 
 // Adds `sentence` to `message`, one blank between sentences, ending in a full stop.
-void add_sentence(std::string& message, const std::string& sentence) {
-  if (sentence.empty()) return;
-  if (!message.empty()) message += ' ';
-  message += sentence;
-  if (message.back() != '.') message += '.';
-}
+using messages::add_sentence;
 
 }  // namespace
 
@@ -47,15 +43,18 @@ std::optional<double> read_part_field(PartField field, std::string_view text) {
   return n.value;
 }
 
+namespace {
+
+// The refusal of a field read as not taken.
+std::string refusal_of(PartField field, std::string_view typed) {
+  return blank_field_refusal(kPartFieldCaptions[part_field_index(field)], row(field).rule, typed);
+}
+
+}  // namespace
+
 std::string part_field_refusal(PartField field, std::string_view typed) {
   if (is_blank_field(typed) || read_part_field(field, typed)) return {};
-  std::string s(kPartFieldCaptions[part_field_index(field)]);
-  s += ": ";
-  s += row(field).rule;
-  s += ", or leave it blank, not '";
-  s += typed;
-  s += '\'';
-  return s;
+  return refusal_of(field, typed);
 }
 
 PartFieldsReading read_part_fields(const PartTexts& texts) {
@@ -65,7 +64,7 @@ PartFieldsReading read_part_fields(const PartTexts& texts) {
     if (is_blank_field(texts[i])) continue;
     const std::optional<double> value = read_part_field(field, texts[i]);
     out.states[i] = value ? FieldState::valid : FieldState::invalid;
-    add_sentence(out.message, part_field_refusal(field, texts[i]));
+    if (!value) add_sentence(out.message, refusal_of(field, texts[i]));
     const PartFieldRow& r = kRows[i];
     if (r.inductor) out.parasitics.inductor.*r.inductor = value;
     if (r.capacitor) out.parasitics.capacitor.*r.capacitor = value;

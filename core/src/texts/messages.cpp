@@ -67,4 +67,11 @@ std::string not_above_zero(std::size_t field, std::string_view advice) {
   return concat({kInputFields[field].caption, " is not above 0. ", advice});
 }
 
+void add_sentence(std::string& message, std::string_view sentence) {
+  if (sentence.empty()) return;
+  if (!message.empty()) message += ' ';
+  message += sentence;
+  if (message.back() != '.') message += '.';
+}
+
 }  // namespace veltrane::messages

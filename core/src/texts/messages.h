@@ -23,6 +23,10 @@ std::string quoted(std::string_view text);
 // A number in a message: the shortest text that reads back as it.
 std::string number_text(double value);
 
+// Appends `sentence` to `message` after a blank, ending it with a full stop
+// when it has none; an empty sentence adds nothing.
+void add_sentence(std::string& message, std::string_view sentence);
+
 // The frequency field holds no number, is 0, or is below 0.
 std::string no_frequency();
 std::string_view zero_frequency() noexcept;

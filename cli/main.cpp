@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "calculation.h"
 #include "design_report.h"
 #include "console.h"
 #include "fields.h"
@@ -57,49 +58,11 @@ bool stdin_is_terminal() {
 #endif
 }
 
-// The texts of the input fields, in the order of kInputFields; a field
-// without a text is empty.
-veltrane::InputTexts input_texts(const std::vector<std::string>& texts) {
-  veltrane::InputTexts in;
-  for (std::size_t i = 0; i < in.size() && i < texts.size(); ++i) in[i] = texts[i];
-  return in;
-}
-
-// One calculation: the ten texts with the numbers read, and the analysis
-// when asked for.
-struct Calculation {
-  veltrane::DisplayTexts texts;
-  std::optional<veltrane::NetworkAnalysis> analysis;
-  std::optional<veltrane::RealCalculation> real;  // with real parts or --z0
-};
-
-Calculation calculate(const std::vector<std::string>& texts, const Options& options, bool with_analysis,
-                      const veltrane::RealParts& parts) {
-  Calculation c;
-  if (veltrane::cli::reports_parts(options)) {
-    c.real = veltrane::run_calculate_real(input_texts(texts), parts);
-    c.texts = c.real->texts;
-  } else {
-    c.texts = veltrane::run_calculate(input_texts(texts), options.quality);
-  }
-  const veltrane::InputReading& reading = c.texts.reading;
-  if (with_analysis && reading.ok()) {
-    c.analysis = options.real_parts()
-                     ? veltrane::analyse_real_calculation(*c.real)
-                     : veltrane::analyse_network(reading.inputs, options.tolerance, options.quality,
-                                                               options.z0_ohm);
-  }
-  return c;
-}
-
-// What the parts add to the table and the JSON; nothing without real parts or --z0.
-veltrane::cli::PartsReport parts_report(const Calculation& c, const Options& options) {
-  return {c.real ? &*c.real : nullptr, &options};
-}
-
-veltrane::cli::Numbers numbers_of(const Calculation& c, const veltrane::cli::PartsReport& parts) {
-  return {&c.texts.reading, c.analysis ? &*c.analysis : nullptr, parts.calculation ? &parts : nullptr};
-}
+using veltrane::cli::Calculation;
+using veltrane::cli::calculate;
+using veltrane::cli::input_texts;
+using veltrane::cli::numbers_of;
+using veltrane::cli::parts_report;
 
 std::string chart_of(const Calculation& c, const Options& options) {
   if (!c.analysis) return {};
@@ -282,11 +245,7 @@ int calculate_arguments(const Options& options, const veltrane::RealParts& parts
       veltrane::cli::append_json(text, c.texts, numbers_of(c, report));
       if (options.yield_samples) veltrane::cli::append_yield_json(text, yield ? &*yield : nullptr);
     } else if (out == StandardOutput::table) {
-      veltrane::cli::append_table(text, c.texts);
-      if (c.analysis) veltrane::cli::append_lossy_lines(text, *c.analysis);
-      if (c.analysis) veltrane::cli::append_tolerance_lines(text, *c.analysis);
-      if (report.calculation) veltrane::cli::append_parts_lines(text, report);
-      if (yield) veltrane::cli::append_yield_lines(text, *yield);
+      veltrane::cli::append_table_and_lines(text, c, report, yield ? &*yield : nullptr);
     }
     write(stdout, text);
     std::fflush(stdout);

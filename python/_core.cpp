@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculation.h"
 #include "design_report.h"
 #include "options.h"
 #include "parts_report.h"
@@ -218,34 +219,17 @@ CommandResult command_json(const std::vector<std::string>& arguments) {
   const veltrane::cli::LoadedParts loaded = veltrane::cli::load_parts(options);
   if (loaded.status != veltrane::cli::kExitOk) throw CommandRefused{loaded.message};
   const veltrane::RealParts parts = veltrane::cli::real_parts(options, loaded);
-  const veltrane::InputTexts texts{options.texts[0], options.texts[1], options.texts[2]};
-  std::optional<veltrane::RealCalculation> real;
-  veltrane::DisplayTexts shown;
-  if (veltrane::cli::reports_parts(options)) {
-    real = veltrane::run_calculate_real(texts, parts);
-    shown = real->texts;
-  } else {
-    shown = veltrane::run_calculate(texts, options.quality);
-  }
-  std::optional<veltrane::NetworkAnalysis> analysis;
-  if (shown.reading.ok()) {
-    analysis = options.real_parts() ? veltrane::analyse_real_calculation(*real)
-                                    : veltrane::analyse_network(shown.reading.inputs, options.tolerance,
-                                                                options.quality);
-  }
-  const veltrane::cli::PartsReport report{real ? &*real : nullptr, &options};
+  const veltrane::cli::Calculation c = veltrane::cli::calculate(options.texts, options, true, parts);
+  const veltrane::DisplayTexts& shown = c.texts;
+  const veltrane::cli::PartsReport report = veltrane::cli::parts_report(c, options);
   const std::optional<veltrane::YieldResult> yield =
       shown.complete() ? veltrane::cli::yield_of(options, shown.reading) : std::nullopt;
   std::string line;
-  veltrane::cli::append_json(line, shown, {&shown.reading, analysis ? &*analysis : nullptr,
-                                           report.calculation ? &report : nullptr});
+  veltrane::cli::append_json(line, shown, veltrane::cli::numbers_of(c, report));
   if (options.yield_samples) veltrane::cli::append_yield_json(line, yield ? &*yield : nullptr);
   if (!line.empty() && line.back() == '\n') line.pop_back();
   std::string table;
-  veltrane::cli::append_table(table, shown);
-  if (analysis) veltrane::cli::append_tolerance_lines(table, *analysis);
-  if (report.calculation) veltrane::cli::append_parts_lines(table, report);
-  if (yield) veltrane::cli::append_yield_lines(table, *yield);
+  veltrane::cli::append_table_and_lines(table, c, report, yield ? &*yield : nullptr);
   return {line, shown.reading.failed_field, table, yield && !yield->ok() ? yield->message : std::string()};
 }
 

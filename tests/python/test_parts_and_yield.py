@@ -69,6 +69,7 @@ REAL_ROWS = [
     ("inductor SRF with a capacitor Q", ["1900MHz", "3n3", "2p2"], {"srf_l": 6, "qc": 200},
      ["--srf-l", "6", "--qc", "200"]),
     ("insertion loss on 75 ohm", ["1.9", "3.3", "2.2"], {"z0": 75}, ["--z0", "75"]),
+    ("loaded Q across 75 ohm", ["1.9", "3.3", "2.2"], {"ql": 40, "z0": 75}, ["--ql", "40", "--z0", "75"]),
     ("both parts above their own resonance", ["1.9", "3.3", "2.2"], {"esl": 2, "srf_l": 4},
      ["--esl", "2", "--srf-l", "4"]),
     ("measured capacitor", ["1", "3.3", None], {"cp_data": MEASURED}, ["--cp-data", MEASURED]),

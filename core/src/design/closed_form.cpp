@@ -81,9 +81,16 @@ std::optional<double> solve_lp(const DesignTarget& t, double freq, double cp) {
   return div.positive(div(XL, w1));
 }
 
+// The model's arithmetic with its divisions checked by `quotients`.
+struct CheckedArithmetic : model::PlainArithmetic {
+  Quotients& quotients;
+  double div(double a, double b) const { return quotients(a, b); }
+};
+
 double resonance_of(double lp, double cp) {
-  const double fres = model::resonance(lp, cp);
-  return std::isfinite(fres) ? fres : 0;
+  Quotients div;
+  const double fres = model::resonance(lp, cp, CheckedArithmetic{{}, div});
+  return div.ok() && std::isfinite(fres) ? fres : 0;
 }
 
 }  // namespace veltrane::design

@@ -169,5 +169,50 @@ TEST(ExportFile, RefusalsComeBackAsACause) {
   EXPECT_EQ(not_saved_text("C:\\a.cir", "It failed."), "C:\\a.cir was not saved: It failed.");
 }
 
+// Near resonance with Cp exact, a board acts as a capacitor at Fo when
+// w^2 Lp Cp > 1, so with Lp uniform over 3.3 nH +- 5 % the share is
+// (Lp max - 1/(w^2 Cp)) / (Lp max - Lp min): the details' yield must hold it
+// within its interval, which it misses when it draws Cp's tolerance for Lp.
+TEST(CalculationDetails, TheYieldIsOfTheTypedTolerances) {
+  const CalculationDetails d = calculation_details(calculate({"1.9", "3.3", "2.2"}), tolerance_of("5", ""));
+  ASSERT_TRUE(d.yield.has_value());
+  EXPECT_EQ(d.yield->samples, kInteractiveYieldBoards);
+  const double w = 2 * 3.14159265358979323846 * 1.9e9;
+  const double boundary = 1 / (w * w * 2.2e-12) * 1e9;
+  const double exact = (3.3 * 1.05 - boundary) / (3.3 * 0.1);
+  const YieldFraction& fo = d.yield->harmonics[0].verdict;
+  EXPECT_LE(fo.low, exact);
+  EXPECT_GE(fo.high, exact);
+  EXPECT_EQ(d.details.harmonics[0].yield.substr(0, 4), "Cap ");
+  EXPECT_EQ(d.details.harmonics[1].yield.substr(0, 12), "Cap 100.00 %");
+  ASSERT_TRUE(yield_histogram_in_box(d, 2, 320, 240).has_value());
+  EXPECT_FALSE(yield_histogram_in_box(calculation_details(calculate({"1.9", "3.3", "2.2"}), tolerance_of("", "")), 2,
+                                      320, 240)
+                   .has_value());
+}
+
+struct YieldAbsentRow {
+  const char* name;
+  ExtraTexts extras;
+  const char* shown;  // each harmonic's yield text
+};
+
+const YieldAbsentRow kYieldAbsentRows[] = {
+    {"no_tolerance", {"", "", "", ""}, ""},
+    {"tolerance_refused", {"5x", "5", "", ""}, ""},
+    {"with_ql", {"5", "5", "40", ""}, "none with QL or QC: boards are drawn from lossless parts"},
+    {"with_qc", {"5", "5", "", "100"}, "none with QL or QC: boards are drawn from lossless parts"},
+};
+
+class DetailsWithoutYield : public testing::TestWithParam<YieldAbsentRow> {};
+
+TEST_P(DetailsWithoutYield, SaysWhyOrNothing) {
+  const CalculationDetails d = calculation_details(calculate({"1.9", "3.3", "2.2"}), GetParam().extras);
+  EXPECT_FALSE(d.yield.has_value());
+  for (const HarmonicDetails& h : d.details.harmonics) EXPECT_EQ(h.yield, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DetailsWithoutYield, testing::ValuesIn(kYieldAbsentRows), RowName());
+
 }  // namespace
 }  // namespace veltrane

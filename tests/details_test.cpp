@@ -19,11 +19,11 @@ TEST(Details, FourDigitsOfEveryValueAndTheToleranceVerdicts) {
   EXPECT_EQ(d.resonance, "1.868 GHz");
   const HarmonicDetails expected[] = {
       {"4.626 nH", "29.06 \xCE\xA9", "-34.41 mS", "0.5354", "-46.46 %",
-       "Ind holds  (4.23 to 5.07 nH)"},
+       "Ind holds  (4.23 to 5.07 nH)", {}},
       {"0.2810 pF", "-283.2 \xCE\xA9", "3.532 mS", "1.071", "+7.07 %",
-       "Cap holds  (0.07 to 0.48 pF)"},
+       "Cap holds  (0.07 to 0.48 pF)", {}},
       {"1.347 pF", "-39.38 \xCE\xA9", "25.39 mS", "1.606", "+60.61 %",
-       "Cap holds  (1.19 to 1.50 pF)"},
+       "Cap holds  (1.19 to 1.50 pF)", {}},
   };
   for (std::size_t n = 0; n < 3; ++n) {
     const HarmonicDetails& got = d.harmonics[n];

@@ -104,9 +104,7 @@ HWND make_control(const DetailsControl& c, HWND parent, std::size_t index, const
 
 std::optional<ChartPicture> chart_of(const DetailsControl& c, const DetailsWindow& d) {
   if (!d.calculation || !d.shown.analysis) return std::nullopt;
-  const ChartKind kind =
-      c.chart == form::DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return real_chart_in_box(kind, d.real, form::to_pixels(c.width), form::to_pixels(c.height));
+  return form::details_chart(c, d.real);
 }
 
 // Only a text that changed is set: each one set is painted again.

@@ -102,12 +102,6 @@ QWidget* make_control(const DetailsControl& c, QWidget* parent) {
   return nullptr;
 }
 
-// The picture of a chart control for a calculation, at its place's size.
-std::optional<ChartPicture> chart_of(const DetailsControl& c, const RealCalculationDetails& d) {
-  const ChartKind kind = c.chart == DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
-  return real_chart_in_box(kind, d, to_pixels(c.width), to_pixels(c.height));
-}
-
 }  // namespace
 
 void ChartView::set_picture(std::optional<ChartPicture> picture) {
@@ -264,7 +258,7 @@ void DetailsWindow::refresh() {
       field->setCursorPosition(0);
       field->setToolTip(text);
     } else if (c.kind == DetailsKind::chart) {
-      static_cast<ChartView*>(controls_[i])->set_picture(chart_of(c, shown_));
+      static_cast<ChartView*>(controls_[i])->set_picture(details_chart(c, shown_));
     } else if (c.kind == DetailsKind::save_button) {
       controls_[i]->setEnabled(view.analysis && view.analysis->ok());
     }

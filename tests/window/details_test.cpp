@@ -167,7 +167,7 @@ TEST_F(ExtrasTest, TheDetailsWindowIsOneNonModalWindowOwnedByTheCalculator) {
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), &form);
   EXPECT_EQ(first->windowTitle(), "Veltrane Details");
-  EXPECT_EQ(first->size(), QSize(904, 737 + 156));  // the Parts section below the buttons
+  EXPECT_EQ(first->size(), QSize(904 + 328, 737 + 156));  // the Parts section below the buttons
   EXPECT_EQ(details(), first);
   EXPECT_EQ(form.findChildren<DetailsWindow*>().size(), 1);
 }

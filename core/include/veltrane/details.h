@@ -13,6 +13,7 @@
 #include "veltrane/analysis.h"
 #include "veltrane/calculate.h"
 #include "veltrane/extra_fields.h"
+#include "veltrane/yield.h"
 
 namespace veltrane {
 
@@ -30,6 +31,9 @@ struct HarmonicDetails {
   std::string ratio_to_resonance;  // "1.017"
   std::string margin;              // how far from the resonance: "+1.72 %", "-46.46 %"
   std::string verdict;             // tolerance_text
+  // yield_harmonic_text of the details' yield; kNoYieldWithLosses with a
+  // tolerance and losses; else empty.
+  std::string yield;
 };
 
 // The captions of the lossy lines, in their order.
@@ -95,11 +99,19 @@ struct CalculationDetails {
   Details details;
   std::string tolerance_reading;
   std::string note;
+  // run_yield of interactive_yield_request(analysis), when there is one.
+  std::optional<YieldResult> yield;
 };
 
 // The details of `calculation` with the fields beside it as typed
 // (read_extra_fields): with valid QL or QC the calculation is run again
 // with the losses, as run_calculate(texts, quality) runs it.
 CalculationDetails calculation_details(const Calculation& calculation, const ExtraTexts& extras);
+
+// The histogram of harmonic `harmonic`'s (1, 2, 3) effective value over the
+// details' yield, laid out in a box of width x height px; empty without a
+// yield.
+std::optional<ChartPicture> yield_histogram_in_box(const CalculationDetails& details, int harmonic, int width,
+                                                   int height);
 
 }  // namespace veltrane

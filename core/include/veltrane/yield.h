@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veltrane/analysis.h"
 #include "veltrane/chart.h"
 #include "veltrane/network.h"
 
@@ -34,6 +35,8 @@ inline constexpr std::int64_t kMaxYieldSamples = 1'000'000'000;
 inline constexpr std::int64_t kPilotBoards = 8192;
 inline constexpr int kDefaultHistogramBins = 32;
 inline constexpr int kMaxHistogramBins = 1000;
+// The boards a details window or the page draws each time a field changes.
+inline constexpr std::int64_t kInteractiveYieldBoards = 100'000;
 
 // The effective values a designer accepts at one harmonic: low..high in the
 // unit of `kind` (pF when Capacitive, nH when Inductive), ends included.
@@ -195,6 +198,21 @@ YieldWindowReading read_yield_window(std::string_view text);
 // "Fres   1.78 / 1.87 / 1.97 GHz (5th / 50th / 95th percentile)". Values as
 // the results show them. Empty for a refused request.
 std::vector<std::string> yield_lines(const YieldResult& result);
+
+// Harmonic `harmonic`'s (1, 2, 3) line of yield_lines without its caption:
+// "Cap 77.84 % (77.76 to 77.92 %), 0.01 / 0.10 / 0.23 pF (5th / 50th / 95th
+// percentile)"; empty for a refused result or another harmonic number.
+std::string yield_harmonic_text(const YieldResult& result, int harmonic);
+
+// The yield a details window or the page shows beside the tolerance's
+// verdicts for `analysis`: kInteractiveYieldBoards boards drawn uniformly
+// within its tolerance, with the default seed. Empty when the analysis has
+// no tolerance, was stopped before its harmonics, or has losses (boards are
+// drawn from lossless parts).
+std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& analysis);
+
+// What a yield field says in place of the yield when QL or QC is given.
+inline constexpr std::string_view kNoYieldWithLosses = "none with QL or QC: boards are drawn from lossless parts";
 
 struct YieldChartOptions {
   double width = 360;   // px

@@ -1,15 +1,33 @@
 // SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "veltrane/details.h"
 #include "veltrane/extra_fields.h"
 #include "veltrane/texts.h"
+#include "veltrane/yield.h"
 
 namespace veltrane {
 namespace {
 
 constexpr std::string_view kPlusMinus = "\xC2\xB1";
+
+// The yield beside the tolerance's verdicts, run on every hardware thread.
+void add_yield(CalculationDetails& out) {
+  const std::optional<YieldRequest> request = interactive_yield_request(*out.analysis);
+  if (!request) {
+    if (out.analysis->tolerance && !out.analysis->quality.lossless()) {
+      for (HarmonicDetails& h : out.details.harmonics) h.yield = kNoYieldWithLosses;
+    }
+    return;
+  }
+  out.yield = run_yield(*request);
+  for (std::size_t n = 0; n < out.details.harmonics.size(); ++n) {
+    out.details.harmonics[n].yield = yield_harmonic_text(*out.yield, static_cast<int>(n) + 1);
+  }
+}
 
 }  // namespace
 
@@ -50,7 +68,15 @@ CalculationDetails calculation_details(const Calculation& calculation, const Ext
   if (!out.texts.reading.ok() || out.texts.reading.frequency_missing) return out;
   out.analysis = analyse_network(out.texts.reading.inputs, read.tolerance, read.quality);
   out.details = details_texts(*out.analysis);
+  add_yield(out);
   return out;
+}
+
+std::optional<ChartPicture> yield_histogram_in_box(const CalculationDetails& details, int harmonic, int width,
+                                                   int height) {
+  if (!details.yield || !details.yield->ok()) return std::nullopt;
+  return layout_yield_histogram(*details.yield, harmonic,
+                                {static_cast<double>(width), static_cast<double>(height)});
 }
 
 }  // namespace veltrane

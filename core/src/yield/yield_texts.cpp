@@ -109,11 +109,10 @@ std::string caption(std::string_view text) {
   return s;
 }
 
-std::string harmonic_line(const HarmonicYield& h) {
+std::string harmonic_text(const HarmonicYield& h) {
   const auto value = [&](double v) { return value_text(h.kind, v); };
   const std::string unit(kind_unit(h.kind));
-  std::string s = caption(kHarmonicCaptions[static_cast<std::size_t>(h.n - 1)]);
-  s += without_leading_blanks(type_text(h.kind));
+  std::string s(without_leading_blanks(type_text(h.kind)));
   s += ' ' + share_text(h.verdict);
   s += h.value ? ", " + three(*h.value, value) + ' ' + unit + std::string(kPercentiles) : ", none keeps it";
   if (h.window && h.window_given) {
@@ -189,7 +188,9 @@ std::vector<std::string> yield_lines(const YieldResult& result) {
   lines.push_back("Yield: " + std::to_string(result.samples) + " boards, " +
                   std::string(distribution_name(result.distribution)) + " within the tolerance, seed " +
                   std::to_string(result.seed));
-  for (const HarmonicYield& h : result.harmonics) lines.push_back(harmonic_line(h));
+  for (const HarmonicYield& h : result.harmonics) {
+    lines.push_back(caption(kHarmonicCaptions[static_cast<std::size_t>(h.n - 1)]) + harmonic_text(h));
+  }
   std::string fres = caption(kResonanceName);
   if (result.resonance) {
     const auto ghz = [](double v) { return std::string(without_leading_blanks(format_number(v, kPatternTwoDecimals))); };
@@ -199,6 +200,21 @@ std::vector<std::string> yield_lines(const YieldResult& result) {
   }
   lines.push_back(fres);
   return lines;
+}
+
+std::string yield_harmonic_text(const YieldResult& result, int harmonic) {
+  if (!result.ok() || harmonic < 1 || harmonic > static_cast<int>(result.harmonics.size())) return {};
+  return harmonic_text(result.harmonics[static_cast<std::size_t>(harmonic - 1)]);
+}
+
+std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& analysis) {
+  if (!analysis.tolerance || !analysis.ok() || !analysis.quality.lossless()) return std::nullopt;
+  YieldRequest request;
+  request.network = analysis.inputs;
+  request.lp_tolerance_percent = analysis.tolerance->lp_percent;
+  request.cp_tolerance_percent = analysis.tolerance->cp_percent;
+  request.samples = kInteractiveYieldBoards;
+  return request;
 }
 
 }  // namespace veltrane

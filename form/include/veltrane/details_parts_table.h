@@ -102,7 +102,7 @@ inline constexpr auto kDetailsPartControls = joined_part_controls(
     details_part_row(0), details_part_row(1),
     std::array<DetailsPartControl, 2>{{
         {"partsnote_lbl", PartsKind::label, kPartsNoteLeft, pl::kRowTop[0] + 45,
-         kDetailsWidthTwips - 120 - kPartsNoteLeft, pl::kRowHeight, kPartsBlankNote, {}},
+         kDetailsGridWidthTwips - 120 - kPartsNoteLeft, pl::kRowHeight, kPartsBlankNote, {}},
         {"partnotes_lbl", PartsKind::notes, pl::kLineLeft, pl::kNotesTop, pl::kLineWidth, pl::kNotesHeight, {},
          "Notes on the parts"},
     }});

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "veltrane/details.h"
 #include "veltrane/export_files.h"
 #include "veltrane/extra_field_table.h"
+#include "veltrane/part_fields.h"
 #include "veltrane/texts.h"
 
 namespace veltrane::form {
@@ -32,8 +34,11 @@ inline constexpr std::array<MenuEntry, 3> kMenuEntries{{
 // The details window as plain data, laid out once for every front-end, in
 // twips like the calculator window. Controls are listed in tab order.
 inline constexpr std::string_view kDetailsCaption = "Veltrane Details";
-inline constexpr int kDetailsWidthTwips = 13560;   // 904 px
-inline constexpr int kDetailsHeightTwips = 11055;  // 737 px
+inline constexpr int kDetailsGridWidthTwips = 13560;  // 904 px: the values, charts and buttons
+inline constexpr int kDetailsHeightTwips = 11055;     // 737 px
+// The column of the yield's histograms right of the grid.
+inline constexpr int kYieldColumnWidthTwips = 4920;   // 328 px
+inline constexpr int kDetailsWidthTwips = kDetailsGridWidthTwips + kYieldColumnWidthTwips;
 
 enum class DetailsKind {
   label,         // a caption
@@ -56,9 +61,11 @@ enum class DetailsValue {
   tolerance_reading,  // how the tolerance field was read
   note,               // why nothing is shown: the calculation's message
   lossy_line,         // line `harmonic` of the lossy network's own (lossy_lines)
+  yield,              // the yield at harmonic `harmonic`
 };
 
-enum class DetailsChart { none, reactance, smith };
+// A histogram is of harmonic `harmonic`'s effective value over the yield.
+enum class DetailsChart { none, reactance, smith, histogram };
 
 // What a save button writes.
 enum class DetailsExport { none, touchstone, spice, csv, svg };
@@ -120,6 +127,13 @@ inline constexpr int kLossyLabelLeft[4] = {120, 4080, 7560, 9900};
 inline constexpr int kLossyLabelWidth[4] = {2250, 900, 1260, 1800};
 inline constexpr int kLossyFieldLeft[4] = {2490, 5040, 8880, 11760};
 inline constexpr int kLossyFieldWidth[4] = {1500, 2400, 900, 1590};
+// A tolerance verdict, then the yield across the other two columns.
+inline constexpr int kVerdictWidth = kColumnWidth + 360;
+inline constexpr int kYieldLeft = kColumnLeft[1];
+inline constexpr int kYieldWidth = kColumnLeft[2] + kColumnWidth - kYieldLeft;
+// The histograms, one a harmonic, down the column right of the grid.
+inline constexpr int kHistogramLeft = kDetailsGridWidthTwips, kHistogramWidth = 4800;
+inline constexpr int kHistogramTop[3] = {120, 4560, 9000}, kHistogramHeight = 4320;
 }  // namespace details_layout
 
 namespace dl = details_layout;
@@ -133,6 +147,8 @@ inline constexpr std::string_view kRatioCaption = "Ratio to Resonance";
 inline constexpr std::string_view kMarginCaption = "Margin";
 inline constexpr std::string_view kVerdictCaption = "Verdict";
 inline constexpr std::string_view kToleranceVerdictCaption = "Tolerance verdict";
+inline constexpr std::string_view kYieldCaption = "Yield";
+inline constexpr std::string_view kHistogramCaption = "Yield histogram";
 
 namespace details_names {
 // Control names made of a row's prefix: "value_lbl", "value_txt", "value2_txt".
@@ -148,6 +164,10 @@ template <std::size_t Harmonic>
 inline constexpr JoinedText<kNameCapacity> kVerdictLabelName{"verdict", kVerdictDigit[Harmonic], "_lbl"};
 template <std::size_t Harmonic>
 inline constexpr JoinedText<kNameCapacity> kVerdictFieldName{"verdict", kVerdictDigit[Harmonic], "_txt"};
+template <std::size_t Harmonic>
+inline constexpr JoinedText<kNameCapacity> kYieldFieldName{"yield", kVerdictDigit[Harmonic], "_txt"};
+template <std::size_t Harmonic>
+inline constexpr JoinedText<kNameCapacity> kHistogramName{"histogram", kVerdictDigit[Harmonic], "_img"};
 
 inline constexpr std::string_view kValue = "value", kX = "X", kB = "B", kRatio = "ratio",
                                   kMargin = "margin";
@@ -171,9 +191,10 @@ constexpr std::array<DetailsControl, 4> details_row(std::size_t row, DetailsValu
   }};
 }
 
-// A tolerance verdict across the grid, for harmonic index `Harmonic` (0, 1, 2).
+// A tolerance verdict and the yield beside it, for harmonic index
+// `Harmonic` (0, 1, 2).
 template <std::size_t Harmonic>
-constexpr std::array<DetailsControl, 2> details_verdict(std::size_t row) {
+constexpr std::array<DetailsControl, 3> details_verdict(std::size_t row) {
   namespace n = details_names;
   constexpr int kN = static_cast<int>(Harmonic) + 1;
   return {{
@@ -181,9 +202,21 @@ constexpr std::array<DetailsControl, 2> details_verdict(std::size_t row) {
        dl::kRowTop[row] + dl::kLabelDrop, dl::kCaptionWidth, dl::kRowHeight,
        kCellLabel<kVerdictCaption, kN>.view(), Align::right, {}},
       {n::kVerdictFieldName<Harmonic>.view(), DK::output, dl::kColumnLeft[0], dl::kRowTop[row],
-       dl::kWideWidth, dl::kRowHeight, {}, Align::centre,
+       dl::kVerdictWidth, dl::kRowHeight, {}, Align::centre,
        kCellLabel<kToleranceVerdictCaption, kN>.view(), DV::verdict, static_cast<int>(Harmonic)},
+      {n::kYieldFieldName<Harmonic>.view(), DK::output, dl::kYieldLeft, dl::kRowTop[row], dl::kYieldWidth,
+       dl::kRowHeight, {}, Align::centre, kCellLabel<kYieldCaption, kN>.view(), DV::yield,
+       static_cast<int>(Harmonic)},
   }};
+}
+
+// The histogram of harmonic index `Harmonic`'s effective value over the yield.
+template <std::size_t Harmonic>
+constexpr std::array<DetailsControl, 1> details_histogram() {
+  return {{{details_names::kHistogramName<Harmonic>.view(), DK::chart, dl::kHistogramLeft,
+            dl::kHistogramTop[Harmonic], dl::kHistogramWidth, dl::kHistogramHeight, {}, Align::none,
+            kCellLabel<kHistogramCaption, static_cast<int>(Harmonic) + 1>.view(), DV::none,
+            static_cast<int>(Harmonic), DetailsChart::histogram}}};
 }
 
 // A save button in the row of buttons.
@@ -280,6 +313,7 @@ inline constexpr auto kDetailsControls = joined_controls(
          dl::kChartHeight, {}, Align::none, "Reactance chart", DV::none, -1, DetailsChart::reactance}),
     one({"smith_img", DK::chart, dl::kSmithLeft, dl::kChartTop, dl::kSmithWidth, dl::kChartHeight,
          {}, Align::none, "Smith chart", DV::none, -1, DetailsChart::smith}),
+    details_histogram<0>(), details_histogram<1>(), details_histogram<2>(),
     details_save("touchstone_btn", 0, "Save Touchstone\xE2\x80\xA6", "Save Touchstone",
                  DetailsExport::touchstone),
     details_save("spice_btn", 1, "Save SPICE\xE2\x80\xA6", "Save SPICE", DetailsExport::spice),
@@ -297,6 +331,7 @@ inline std::string_view details_value_text(const CalculationDetails& view, const
     case DV::ratio_to_resonance: return h.ratio_to_resonance;
     case DV::margin: return h.margin;
     case DV::verdict: return h.verdict;
+    case DV::yield: return h.yield;
     case DV::resonance: return view.details.resonance;
     case DV::tolerance_reading: return view.tolerance_reading;
     case DV::note: return view.note;
@@ -308,6 +343,15 @@ inline std::string_view details_value_text(const CalculationDetails& view, const
     case DV::none: break;
   }
   return {};
+}
+
+// The picture the chart control `c` shows for a calculation's details, laid
+// out at its size in px; empty when there is nothing to draw.
+inline std::optional<ChartPicture> details_chart(const DetailsControl& c, const RealCalculationDetails& d) {
+  const int width = to_pixels(c.width), height = to_pixels(c.height);
+  if (c.chart == DetailsChart::histogram) return yield_histogram_in_box(d.shown, c.harmonic + 1, width, height);
+  const ChartKind kind = c.chart == DetailsChart::smith ? ChartKind::smith : ChartKind::reactance;
+  return real_chart_in_box(kind, d, width, height);
 }
 
 // The texts of the details window's input fields, by the field each holds;

@@ -15,6 +15,18 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { if "${@:2}"; then echo "ok: $1"; else fail "$1"; fi; }
+# msiexec with a verbose log; on failure its code and the log's last lines.
+msi_log="$(dirname "$prefix")/$(basename "$prefix")-msiexec.log"
+msiexec_logged() {
+  rm -f "$msi_log"
+  local code=0
+  wine msiexec "$@" /qn /l*v "$(winepath -w "$msi_log")" || code=$?
+  if ((code != 0)); then
+    echo "msiexec $1 exited with $code; the end of its log:"
+    [[ -f "$msi_log" ]] && tr -d '\000\r' <"$msi_log" | tail -n 25
+  fi
+  return "$code"
+}
 
 for tool in msiinfo wine winepath wineserver; do
   command -v "$tool" >/dev/null || { echo "FAILED: $tool not found"; exit 1; }
@@ -56,7 +68,7 @@ before="$(files_of_prefix)"
 products_before="$(installed_products)"
 
 echo "== msiexec /i $(basename "$msi") /qn"
-check "msiexec /i returns 0" wine msiexec /i "$(winepath -w "$msi")" /qn
+check "msiexec /i returns 0" msiexec_logged /i "$(winepath -w "$msi")"
 wineserver -w
 check "Program Files\\Veltrane holds the two programs and the licence" \
   test "$(cd "$install_dir" && ls | tr '\n' ' ')" = "LICENSE.txt Veltrane.exe veltrane-calc.exe "
@@ -96,7 +108,7 @@ fi
 wineserver -w
 
 echo "== msiexec /x $(basename "$msi") /qn"
-check "msiexec /x returns 0" wine msiexec /x "$(winepath -w "$msi")" /qn
+check "msiexec /x returns 0" msiexec_logged /x "$(winepath -w "$msi")"
 wineserver -w
 left="$(comm -13 <(echo "$before") <(files_of_prefix))"
 check "no file of ours is left" test -z "$left"
@@ -105,14 +117,14 @@ check "no installed program of ours is left" test "$(installed_products)" = "$pr
 check "no registry key of ours is left" bash -c "! wine reg query 'HKCU\\Software\\Veltrane' >/dev/null 2>&1"
 
 echo "== a major upgrade: $(basename "$msi"), then $(basename "$next_msi")"
-check "msiexec /i returns 0" wine msiexec /i "$(winepath -w "$msi")" /qn
-check "msiexec /i of the next version returns 0" wine msiexec /i "$(winepath -w "$next_msi")" /qn
+check "msiexec /i returns 0" msiexec_logged /i "$(winepath -w "$msi")"
+check "msiexec /i of the next version returns 0" msiexec_logged /i "$(winepath -w "$next_msi")"
 wineserver -w
 check "only the next version is installed" \
   test "$(comm -13 <(echo "$products_before") <(installed_products) | tr -d '\n')" = "$next_code"
 check "its version is $next_version" test "$(entry "$next_code" DisplayVersion)" = "$next_version"
 check "the programs are still there" test -f "$install_dir/Veltrane.exe" -a -f "$install_dir/veltrane-calc.exe"
-check "msiexec /x of the next version returns 0" wine msiexec /x "$(winepath -w "$next_msi")" /qn
+check "msiexec /x of the next version returns 0" msiexec_logged /x "$(winepath -w "$next_msi")"
 wineserver -w
 left="$(comm -13 <(echo "$before") <(files_of_prefix))"
 check "no file of ours is left after the upgrade's uninstall" test -z "$left"

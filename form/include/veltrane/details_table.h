@@ -129,7 +129,7 @@ inline constexpr int kLossyFieldLeft[4] = {2490, 5040, 8880, 11760};
 inline constexpr int kLossyFieldWidth[4] = {1500, 2400, 900, 1590};
 // A tolerance verdict, then the yield across the other two columns.
 inline constexpr int kVerdictWidth = kColumnWidth + 360;
-inline constexpr int kYieldLeft = kColumnLeft[1];
+inline constexpr int kYieldLeft = kColumnLeft[0] + kVerdictWidth + (kColumnLeft[1] - kColumnLeft[0] - kColumnWidth);
 inline constexpr int kYieldWidth = kColumnLeft[2] + kColumnWidth - kYieldLeft;
 // The histograms, one a harmonic, down the column right of the grid.
 inline constexpr int kHistogramLeft = kDetailsGridWidthTwips, kHistogramWidth = 4800;

@@ -6,7 +6,8 @@
 //                that window repainted with the new verdicts, yields and charts,
 //                each of the three histograms painted again;
 //   calculate    from a click on Calculate with a changed frequency to both
-//                windows repainted: the ten texts, the details and the charts.
+//                windows repainted: the ten texts, the details and the charts,
+//                the histograms included.
 // "Painted" is the end of the window's first paint after the event, once the
 // display has taken the picture (a round trip to the window system).
 //   veltrane_qt_latency_bench [RUNS] [UPDATES]
@@ -148,7 +149,8 @@ int run_once(int updates) {
   settle(50);
 
   auto* tolerance = child<QLineEdit>(details, "tollp_txt");
-  // A new tolerance draws new boards: the window and each histogram repaint.
+  // A new tolerance or frequency draws new boards: the window and each
+  // histogram repaint.
   const std::set<QString> repainted{details_name, QStringLiteral("histogram0_img"), QStringLiteral("histogram1_img"),
                                     QStringLiteral("histogram2_img")};
   const std::array<char, 4> digits{'7', '3', '9', '5'};
@@ -170,7 +172,9 @@ int run_once(int updates) {
   for (int i = 0; i < updates; ++i) {
     frequency->setText(QString::fromLatin1(frequencies[static_cast<std::size_t>(i) % frequencies.size()]));
     settle(5);
-    watch.start({calculator, details_name});
+    std::set<QString> both = repainted;
+    both.insert(calculator);
+    watch.start(both);
     QTest::mouseClick(calc, Qt::LeftButton);
     const double ms = watch.wait();
     if (ms < 0) return 1;

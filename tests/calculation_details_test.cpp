@@ -184,6 +184,8 @@ TEST(CalculationDetails, TheYieldIsOfTheTypedTolerances) {
   EXPECT_LE(fo.low, exact);
   EXPECT_GE(fo.high, exact);
   EXPECT_EQ(d.details.harmonics[0].yield.substr(0, 4), "Cap ");
+  // The percentiles without their legend, which the lines of veltrane-calc keep.
+  EXPECT_TRUE(yield_lines(*d.yield)[1].ends_with(d.details.harmonics[0].yield + " (5th / 50th / 95th percentile)"));
   EXPECT_EQ(d.details.harmonics[1].yield.substr(0, 12), "Cap 100.00 %");
   ASSERT_TRUE(yield_histogram_in_box(d, 2, 320, 240).has_value());
   EXPECT_FALSE(yield_histogram_in_box(calculation_details(calculate({"1.9", "3.3", "2.2"}), tolerance_of("", "")), 2,

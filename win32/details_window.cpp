@@ -160,8 +160,9 @@ void refresh(DetailsWindow& d) {
       if (text == d.chart_texts[i]) continue;  // the same picture needs no paint
       d.charts[i] = std::move(chart);
       d.chart_texts[i] = std::move(text);
+      // A picture paints its whole box; where none is left, the background does.
       const RECT box = box_of(c, d.dpi);
-      InvalidateRect(d.window, &box, FALSE);
+      InvalidateRect(d.window, &box, d.charts[i] ? FALSE : TRUE);
     }
   }
   refresh_parts(d);

@@ -3,9 +3,11 @@
 //   first open   from a click on the menu's "Details…" to the details window
 //                painted on the display (its charts included);
 //   tolerance    from a key typed into the details window's Lp tolerance field to
-//                that window repainted with the new verdicts and charts;
+//                that window repainted with the new verdicts, yields and charts,
+//                each of the three histograms painted again;
 //   calculate    from a click on Calculate with a changed frequency to both
-//                windows repainted: the ten texts, the details and the charts.
+//                windows repainted: the ten texts, the details and the charts,
+//                the histograms included.
 // "Painted" is the end of the window's first paint after the event, once the
 // display has taken the picture (a round trip to the window system).
 //   veltrane_qt_latency_bench [RUNS] [UPDATES]
@@ -46,9 +48,10 @@ constexpr int kGiveUpMs = 5000;
 constexpr int kDefaultRuns = 10;
 constexpr int kDefaultUpdates = 20;
 
-// Ends a measurement at the first paint of each of its windows (by object
-// name: the details window is made by the event measured), once the rest of
-// that paint, the flush to the display included, is done.
+// Ends a measurement at the first paint of each of its widgets (windows or
+// controls, by object name: the details window is made by the event
+// measured), once the rest of that paint, the flush to the display
+// included, is done.
 class PaintWatch : public QObject {
  public:
   void start(std::set<QString> windows) {
@@ -71,8 +74,7 @@ class PaintWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !pending_.empty() && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && pending_.erase(watched->objectName()) &&
-        pending_.empty()) {
+        pending_.erase(watched->objectName()) && pending_.empty()) {
       // Posted events run once the paint in progress, every child of the
       // window and the flush included, is over.
       QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
@@ -147,11 +149,15 @@ int run_once(int updates) {
   settle(50);
 
   auto* tolerance = child<QLineEdit>(details, "tollp_txt");
+  // A new tolerance or frequency draws new boards: the window and each
+  // histogram repaint.
+  const std::set<QString> repainted{details_name, QStringLiteral("histogram0_img"), QStringLiteral("histogram1_img"),
+                                    QStringLiteral("histogram2_img")};
   const std::array<char, 4> digits{'7', '3', '9', '5'};
   std::string line = "tolerance";
   for (int i = 0; i < updates; ++i) {
     tolerance->selectAll();
-    watch.start({details_name});
+    watch.start(repainted);
     QTest::keyClick(tolerance, digits[static_cast<std::size_t>(i) % digits.size()]);
     const double ms = watch.wait();
     if (ms < 0) return 1;
@@ -166,7 +172,9 @@ int run_once(int updates) {
   for (int i = 0; i < updates; ++i) {
     frequency->setText(QString::fromLatin1(frequencies[static_cast<std::size_t>(i) % frequencies.size()]));
     settle(5);
-    watch.start({calculator, details_name});
+    std::set<QString> both = repainted;
+    both.insert(calculator);
+    watch.start(both);
     QTest::mouseClick(calc, Qt::LeftButton);
     const double ms = watch.wait();
     if (ms < 0) return 1;

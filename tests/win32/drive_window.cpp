@@ -431,8 +431,7 @@ HFONT table_font(UINT dpi) {
 UINT g_dpi = 96;
 
 // The field's whole text, in the table's font, fits between its margins.
-void check_text_fits(const Program& program, std::string_view name, const std::string& label) {
-  HWND field = program.control(name);
+void check_field_fits(HWND field, std::string_view name, const std::string& label) {
   const std::wstring text = text_of(field);
   HDC dc = GetDC(nullptr);
   HFONT font = table_font(g_dpi);
@@ -449,6 +448,10 @@ void check_text_fits(const Program& program, std::string_view name, const std::s
   checks.expect(extent.cx <= room, label + ": " + std::string(name) + " shows \"" + to_utf8(text) +
                                        "\" whole (" + std::to_string(extent.cx) + " px in " +
                                        std::to_string(room) + " px)");
+}
+
+void check_text_fits(const Program& program, std::string_view name, const std::string& label) {
+  check_field_fits(program.control(name), name, label);
 }
 
 struct ReferenceRow {
@@ -688,15 +691,39 @@ BOOL CALLBACK find_details(HWND window, LPARAM data) {
   return TRUE;
 }
 
-// The pixels of `colour` in `box` of `window`'s client area, as the screen shows them.
+// The pixels of `colour` in `box` of `window`'s client area, as the screen
+// shows them (the part on the screen): copied at once, as a pixel asked at a
+// time is a round trip to the display each.
 int pixels_of(HWND window, const RECT& box, COLORREF colour) {
+  RECT on_screen = box;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&on_screen), 2);
+  const RECT screen_box{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!IntersectRect(&on_screen, &on_screen, &screen_box)) return 0;
+  const int width = on_screen.right - on_screen.left, height = on_screen.bottom - on_screen.top;
+  const POINT at{on_screen.left, on_screen.top};
   HDC screen = GetDC(nullptr);
-  POINT at{box.left, box.top};
-  ClientToScreen(window, &at);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, at.x, at.y, SRCCOPY);
+  GdiFlush();
+  // Each pixel as 0x00RRGGBB.
+  const DWORD wanted = (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) |
+                       GetBValue(colour);
+  const auto* pixel = static_cast<const DWORD*>(bits);
   int count = 0;
-  for (int y = 0; y < box.bottom - box.top; ++y) {
-    for (int x = 0; x < box.right - box.left; ++x) count += GetPixel(screen, at.x + x, at.y + y) == colour;
-  }
+  for (int i = 0; bits && i < width * height; ++i) count += (pixel[i] & 0xFFFFFF) == wanted;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return count;
 }
@@ -884,6 +911,109 @@ void check_parts(const Program& program, HWND details, UINT dpi, const char* scr
   DeleteFileW(broken.c_str());
 }
 
+// The ink of the bars of harmonic `harmonic`'s histogram in `d`.
+COLORREF bar_colour(const CalculationDetails& d, int harmonic) {
+  const auto picture = yield_histogram_in_box(d, harmonic, 320, 288);
+  if (picture) {
+    for (const ChartItem& item : picture->items) {
+      if (item.role == ChartRole::region && item.fill) {
+        return RGB(item.fill->color.r, item.fill->color.g, item.fill->color.b);
+      }
+    }
+  }
+  return RGB(1, 2, 3);
+}
+
+struct YieldStep {
+  const char* name;
+  const wchar_t* lp;
+  const wchar_t* cp;
+  const wchar_t* ql;
+  bool drawn;  // the histograms show their bars
+};
+
+// The yield beside each verdict follows the fields as the core gives it, and
+// the histograms as the screen shows them: drawn with a tolerance, gone
+// without one or with losses. The fields end as the window opened them.
+void check_yield(const Program& program, HWND details, UINT dpi) {
+  const auto control = [&](std::string_view name) {
+    return GetDlgItem(details, win32::details_id(form::details_index(name)));
+  };
+  const auto type_into = [&](std::string_view name, const wchar_t* text) {
+    SendMessageW(control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  };
+  const Calculation calculation = calculate({"1.9", "3.3", "2.2"});
+  const COLORREF ink = bar_colour(calculation_details(calculation, {"5", "5", "", ""}), 1);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const YieldStep steps[] = {
+      {"both_parts", L"5", L"5", L"", true},   {"lp_changed", L"2", L"5", L"", true},
+      {"blank", L"", L"", L"", false},         {"with_ql", L"5", L"5", L"40", false},
+      {"lossless_again", L"5", L"5", L"", true},
+  };
+  for (const YieldStep& step : steps) {
+    type_into("tollp_txt", step.lp);
+    type_into("tolcp_txt", step.cp);
+    type_into("ql_txt", step.ql);
+    const std::string lp = to_utf8(step.lp), cp = to_utf8(step.cp), ql = to_utf8(step.ql);
+    const CalculationDetails expected = calculation_details(calculation, {lp, cp, ql, ""});
+    // What the window itself invalidated, painted now.
+    RedrawWindow(details, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(50);
+    for (int n = 0; n < 3; ++n) {
+      const std::string label = std::string("yield, ") + step.name + ", harmonic " + std::to_string(n + 1);
+      const std::string field = "yield" + std::to_string(n) + "_txt";
+      checks.equal(text_of(control(field)), wide(expected.details.harmonics[static_cast<std::size_t>(n)].yield),
+                   label + ": the core's text");
+      const form::DetailsControl& c =
+          form::kDetailsControls[form::details_index("histogram" + std::to_string(n) + "_img")];
+      const RECT box{scaled(c.left, dpi), scaled(c.top, dpi), scaled(c.left + c.width, dpi),
+                     scaled(c.top + c.height, dpi)};
+      POINT corners[2]{{box.left, box.top}, {box.right, box.bottom}};
+      MapWindowPoints(details, nullptr, corners, 2);
+      if (corners[1].x > work.right || corners[1].y > work.bottom) continue;  // off the screen
+      const int bars = pixels_of(details, box, ink);
+      if (step.drawn) {
+        checks.expect(bars > 2000, label + ": the bars are painted (" + std::to_string(bars) + " px)");
+      } else {
+        checks.equal(bars, 0, label + ": no bars are left on the screen");
+      }
+    }
+  }
+  checks.equal(text_of(control("yield0_txt")), L"Cap 77.87 % (77.61 to 78.12 %), 0.01 / 0.10 / 0.23 pF",
+               "the Fo yield of 5 % parts");
+  // The longest verdicts and yields fit their fields: near resonance,
+  // hundreds of pF, a tolerance that flips, the sentence with losses.
+  struct FitCase {
+    const wchar_t* network[3];
+    const wchar_t* tolerance;
+    const wchar_t* ql;
+  };
+  const FitCase fits[] = {
+      {{L"1.9", L"3.3", L"2.2"}, L"5", L""},
+      {{L"0.05", L"3000", L"100"}, L"5", L""},
+      {{L"1.9", L"3.3", L"2.2"}, L"20", L""},
+      {{L"1.9", L"3.3", L"2.2"}, L"5", L"40"},
+  };
+  for (const FitCase& f : fits) {
+    const std::string label = "fit of " + to_utf8(f.network[0]) + " GHz, " + to_utf8(f.tolerance) + " %, QL '" +
+                              to_utf8(f.ql) + "'";
+    calculate_case(program, f.network[0], f.network[1], f.network[2], label);
+    type_into("tollp_txt", f.tolerance);
+    type_into("tolcp_txt", f.tolerance);
+    type_into("ql_txt", f.ql);
+    for (const form::DetailsControl& c : form::kDetailsControls) {
+      if (c.value == form::DetailsValue::verdict || c.value == form::DetailsValue::yield) {
+        check_field_fits(control(c.name), c.name, label);
+      }
+    }
+  }
+  type_into("tollp_txt", L"5");
+  type_into("tolcp_txt", L"5");
+  type_into("ql_txt", L"");
+  calculate_case(program, L"1.9", L"3.3", L"2.2", "details after the yield");
+}
+
 void check_details(const Program& program, UINT dpi, const char* screenshot, const char* parts_screenshot) {
   HWND details = open_details(program);
   if (!checks.expect(details != nullptr, "Details opens a window owned by the calculator")) return;
@@ -1009,6 +1139,7 @@ void check_details(const Program& program, UINT dpi, const char* screenshot, con
                 "the reactance curve is painted");
   checks.expect(pixels_of(details, box, RGB(255, 255, 255)) > 1000, "the chart's face is painted");
   if (screenshot) save_screenshot(details, screenshot);
+  check_yield(program, details, dpi);
 
   // A refusal empties the values and disables saving.
   calculate_case(program, L"abc", L"3.3", L"2.2", "details after a refusal");

@@ -14,11 +14,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "details_window.h"
@@ -299,6 +303,163 @@ TEST_P(ToleranceRows, GiveTheVerdictAndRangePerHarmonic) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToleranceRows, testing::ValuesIn(kToleranceRows), RowName());
 
+// The colour of the first item with `role`: its stroke, else its fill.
+QColor ink_of(const ChartPicture& picture, ChartRole role, bool fill) {
+  for (const ChartItem& item : picture.items) {
+    if (item.role != role) continue;
+    if (fill && item.fill) return QColor(item.fill->color.r, item.fill->color.g, item.fill->color.b);
+    if (!fill && item.stroke) {
+      return QColor(item.stroke->color.r, item.stroke->color.g, item.stroke->color.b);
+    }
+  }
+  return {};
+}
+
+int pixels_of(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+  }
+  return count;
+}
+
+// The yield beside each verdict and its histogram follow the fields of the
+// one window as they change, as the core gives them for the texts typed.
+struct YieldStep {
+  const char* name;
+  const char* lp;
+  const char* cp;
+  const char* ql;
+  const char* fo_yield;  // the Fo yield's text where pinned here, else nullptr
+  bool drawn;            // the histograms have a picture
+};
+
+const YieldStep kYieldSteps[] = {
+    {"both_parts", "5", "5", "", "Cap 77.87 % (77.61 to 78.12 %), 0.01 / 0.10 / 0.23 pF", true},
+    {"lp_changed", "2", "5", "", nullptr, true},
+    {"lp_only", "5", "", "", nullptr, true},
+    {"blank", "", "", "", "", false},
+    {"refused", "5x", "5", "", "", false},
+    {"with_ql", "5", "5", "40", "none with QL or QC: boards are drawn from lossless parts", false},
+    {"lossless_again", "5", "5", "", nullptr, true},
+};
+
+QString numbered(const char* prefix, int n, const char* suffix) {
+  return QString::fromLatin1(prefix) + QString::number(n) + QString::fromLatin1(suffix);
+}
+
+TEST_F(ExtrasTest, TheYieldFollowsTheToleranceFields) {
+  calculate("1.9", "3.3", "2.2");
+  DetailsWindow* w = details();
+  const Calculation calculation = veltrane::calculate({"1.9", "3.3", "2.2"});
+  QString previous;
+  for (const YieldStep& step : kYieldSteps) {
+    SCOPED_TRACE(step.name);
+    set_tolerance(step.lp, step.cp);
+    set_field("ql_txt", step.ql);
+    const CalculationDetails expected = calculation_details(calculation, {step.lp, step.cp, step.ql, ""});
+    if (step.fo_yield) {
+      EXPECT_EQ(field("yield0_txt"), qt(step.fo_yield));
+    }
+    if (step.drawn) {
+      EXPECT_NE(field("yield0_txt"), previous) << "the yield of the fields before";
+    }
+    previous = field("yield0_txt");
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(field(numbered("yield", n, "_txt").toStdString()),
+                qt(expected.details.harmonics[static_cast<std::size_t>(n)].yield));
+      const auto* view = w->findChild<ChartView*>(numbered("histogram", n, "_img"));
+      ASSERT_NE(view, nullptr);
+      const std::optional<ChartPicture> picture = yield_histogram_in_box(expected, n + 1, view->width(), view->height());
+      EXPECT_EQ(view->picture().has_value(), step.drawn);
+      EXPECT_EQ(picture.has_value(), step.drawn);
+      EXPECT_EQ(view->accessibleDescription(), picture ? qt(picture->description) : QString());
+    }
+  }
+}
+
+// Both parts uniform within 5 %: a board acts as a capacitor at Fo when
+// w^2 L C > 1. The share of the L-C rectangle beyond that hyperbola,
+// integrated here, lies within the interval the Fo yield field shows.
+TEST_F(ExtrasTest, TheFoYieldHoldsTheShareOfTheToleranceBox) {
+  calculate("1.9", "3.3", "2.2");
+  set_tolerance("5", "5");
+  const double w = 2 * 3.14159265358979323846 * 1.9e9;
+  const double lc_boundary = 1 / (w * w) * 1e21;  // nH pF
+  const double l_low = 3.3 * 0.95, l_high = 3.3 * 1.05, c_low = 2.2 * 0.95, c_high = 2.2 * 1.05;
+  constexpr int kSteps = 100000;
+  double capacitive = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double l = l_low + (l_high - l_low) * (i + 0.5) / kSteps;
+    capacitive += (c_high - std::clamp(lc_boundary / l, c_low, c_high)) / (c_high - c_low);
+  }
+  const double exact = 100 * capacitive / kSteps;
+  const QString text = field("yield0_txt");
+  const QRegularExpressionMatch share =
+      QRegularExpression(R"(^Cap ([0-9.]+) % \(([0-9.]+) to ([0-9.]+) %\), )").match(text);
+  ASSERT_TRUE(share.hasMatch()) << text.toStdString();
+  EXPECT_NEAR(share.captured(1).toDouble(), exact, 0.2) << text.toStdString();
+  EXPECT_LE(share.captured(2).toDouble() - 0.005, exact) << text.toStdString();
+  EXPECT_GE(share.captured(3).toDouble() + 0.005, exact) << text.toStdString();
+  EXPECT_NEAR(exact, 77.8, 0.1);
+  // The histogram is painted: its bars in their ink.
+  auto* view = details()->findChild<ChartView*>("histogram0_img");
+  ASSERT_TRUE(view->picture().has_value());
+  const QColor bar = ink_of(*view->picture(), ChartRole::region, true);
+  ASSERT_TRUE(bar.isValid());
+  EXPECT_GT(pixels_of(view->grab().toImage(), bar), 2000);
+}
+
+// The longest verdicts and yields fit their fields whole, at scale 1 and 2:
+// near resonance, hundreds of nH and of pF, a tolerance that flips, the
+// sentence in place of a yield with losses.
+struct FitRow {
+  const char* name;
+  std::array<const char*, 3> network;
+  std::array<const char*, 3> extras;  // Lp and Cp tolerance, QL
+};
+
+const FitRow kFitRows[] = {
+    {"near_resonance", {"1.9", "3.3", "2.2"}, {"5", "5", ""}},
+    {"hundreds_of_nh", {"0.05", "300", "10"}, {"5", "5", ""}},
+    {"hundreds_of_pf", {"0.05", "3000", "100"}, {"5", "5", ""}},
+    {"wide_tolerance_flips", {"1.9", "3.3", "2.2"}, {"20", "20", ""}},
+    {"losses", {"1.9", "3.3", "2.2"}, {"5", "5", "40"}},
+};
+
+class FitRows : public ExtrasTest, public testing::WithParamInterface<FitRow> {};
+
+TEST_P(FitRows, VerdictsAndYieldsFitTheirFields) {
+  const FitRow& row = GetParam();
+  calculate(row.network[0], row.network[1], row.network[2]);
+  set_tolerance(row.extras[0], row.extras[1]);
+  set_field("ql_txt", row.extras[2]);
+  for (const DetailsControl& c : kDetailsControls) {
+    if (c.value != DetailsValue::verdict && c.value != DetailsValue::yield) continue;
+    SCOPED_TRACE(std::string(c.name));
+    auto* edit = details()->findChild<QLineEdit*>(qt(c.name));
+    ASSERT_NE(edit, nullptr);
+    // The frame on each side, and the margin a line edit keeps inside it.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    constexpr int kLineEditMargin = 2;
+    const int room = edit->width() - 2 * (frame + kLineEditMargin);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room) << edit->text().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FitRows, testing::ValuesIn(kFitRows), RowName());
+
+TEST_F(ExtrasTest, NoTwoDetailsControlsOverlap) {
+  const QList<QWidget*> controls = details()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_GT(controls.size(), 60);
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    for (qsizetype j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << controls[i]->objectName().toStdString() << " and " << controls[j]->objectName().toStdString();
+    }
+  }
+}
+
 // QL and QC recalculate the details with the losses, as the page does: the
 // texts, the analysis and the charts are those of the lossy network.
 TEST_F(ExtrasTest, QualityFactorsGiveTheLossyDetails) {
@@ -350,26 +511,6 @@ TEST_F(ExtrasTest, ARefusedQualityFactorShowsNothingAndSaysWhy) {
     set_field("tollp_txt", "5,10x");
     details()->grab().save(path);
   }
-}
-
-// The colour of the first item with `role`: its stroke, else its fill.
-QColor ink_of(const ChartPicture& picture, ChartRole role, bool fill) {
-  for (const ChartItem& item : picture.items) {
-    if (item.role != role) continue;
-    if (fill && item.fill) return QColor(item.fill->color.r, item.fill->color.g, item.fill->color.b);
-    if (!fill && item.stroke) {
-      return QColor(item.stroke->color.r, item.stroke->color.g, item.stroke->color.b);
-    }
-  }
-  return {};
-}
-
-int pixels_of(const QImage& image, const QColor& colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
-  }
-  return count;
 }
 
 TEST_F(ExtrasTest, TheReactanceChartIsPaintedFromTheCorePicture) {

@@ -199,9 +199,10 @@ YieldWindowReading read_yield_window(std::string_view text);
 // the results show them. Empty for a refused request.
 std::vector<std::string> yield_lines(const YieldResult& result);
 
-// Harmonic `harmonic`'s (1, 2, 3) line of yield_lines without its caption:
-// "Cap 77.84 % (77.76 to 77.92 %), 0.01 / 0.10 / 0.23 pF (5th / 50th / 95th
-// percentile)"; empty for a refused result or another harmonic number.
+// Harmonic `harmonic`'s (1, 2, 3) line of yield_lines without its caption
+// and without the percentiles' legend, to fit a window's field:
+// "Cap 77.84 % (77.76 to 77.92 %), 0.01 / 0.10 / 0.23 pF"; empty for a
+// refused result or another harmonic number.
 std::string yield_harmonic_text(const YieldResult& result, int harmonic);
 
 // The yield a details window or the page shows beside the tolerance's

@@ -109,12 +109,14 @@ std::string caption(std::string_view text) {
   return s;
 }
 
-std::string harmonic_text(const HarmonicYield& h) {
+// With `legend`, the percentiles are followed by kPercentiles.
+std::string harmonic_text(const HarmonicYield& h, bool legend) {
   const auto value = [&](double v) { return value_text(h.kind, v); };
   const std::string unit(kind_unit(h.kind));
   std::string s(without_leading_blanks(type_text(h.kind)));
   s += ' ' + share_text(h.verdict);
-  s += h.value ? ", " + three(*h.value, value) + ' ' + unit + std::string(kPercentiles) : ", none keeps it";
+  s += h.value ? ", " + three(*h.value, value) + ' ' + unit + (legend ? std::string(kPercentiles) : std::string())
+               : ", none keeps it";
   if (h.window && h.window_given) {
     s += "; window " + value(h.window_given->low) + " to " + value(h.window_given->high) + ' ' + unit + ": " +
          share_text(*h.window);
@@ -189,7 +191,7 @@ std::vector<std::string> yield_lines(const YieldResult& result) {
                   std::string(distribution_name(result.distribution)) + " within the tolerance, seed " +
                   std::to_string(result.seed));
   for (const HarmonicYield& h : result.harmonics) {
-    lines.push_back(caption(kHarmonicCaptions[static_cast<std::size_t>(h.n - 1)]) + harmonic_text(h));
+    lines.push_back(caption(kHarmonicCaptions[static_cast<std::size_t>(h.n - 1)]) + harmonic_text(h, true));
   }
   std::string fres = caption(kResonanceName);
   if (result.resonance) {
@@ -204,7 +206,7 @@ std::vector<std::string> yield_lines(const YieldResult& result) {
 
 std::string yield_harmonic_text(const YieldResult& result, int harmonic) {
   if (!result.ok() || harmonic < 1 || harmonic > static_cast<int>(result.harmonics.size())) return {};
-  return harmonic_text(result.harmonics[static_cast<std::size_t>(harmonic - 1)]);
+  return harmonic_text(result.harmonics[static_cast<std::size_t>(harmonic - 1)], false);
 }
 
 std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& analysis) {

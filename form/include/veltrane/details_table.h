@@ -127,9 +127,10 @@ inline constexpr int kLossyLabelLeft[4] = {120, 4080, 7560, 9900};
 inline constexpr int kLossyLabelWidth[4] = {2250, 900, 1260, 1800};
 inline constexpr int kLossyFieldLeft[4] = {2490, 5040, 8880, 11760};
 inline constexpr int kLossyFieldWidth[4] = {1500, 2400, 900, 1590};
-// A tolerance verdict, then the yield across the other two columns.
+// A tolerance verdict, then after a column gap the yield up to the right
+// edge of the third column.
 inline constexpr int kVerdictWidth = kColumnWidth + 360;
-inline constexpr int kYieldLeft = kColumnLeft[1];
+inline constexpr int kYieldLeft = kColumnLeft[0] + kVerdictWidth + (kColumnLeft[1] - kColumnLeft[0] - kColumnWidth);
 inline constexpr int kYieldWidth = kColumnLeft[2] + kColumnWidth - kYieldLeft;
 // The histograms, one a harmonic, down the column right of the grid.
 inline constexpr int kHistogramLeft = kDetailsGridWidthTwips, kHistogramWidth = 4800;

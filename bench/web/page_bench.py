@@ -15,8 +15,10 @@ frequency) to the results and charts painted, and from a key typed into the
 Lp tolerance field to the charts painted. The clock starts at the input event's
 time stamp (when the browser made the event) and stops in a task queued from
 the first animation frame after it, which runs once that frame's style,
-layout and paint are done. Exits 1 when over the size or load budget (never
-for the latency, nor with --report-only).
+layout and paint are done. Then, one key at a time, from the key to the yield
+of its boards painted (made in the page's worker, shown when it comes: no
+goal). Exits 1 when over the size or load budget (never for the latency, nor
+with --report-only).
 """
 import argparse
 import gzip
@@ -63,6 +65,19 @@ WATCH = """(() => {
   };
   watch('calc', 'click');
   watch('tol_lp', 'input');
+  // The yield, drawn when the worker's answer for the last key comes.
+  window.yields = [];
+  let typed = 0;
+  document.getElementById('tol_lp').addEventListener('input', (event) => { typed = event.timeStamp; },
+                                                     {capture: true});
+  new MutationObserver(() => {
+    const start = typed;
+    requestAnimationFrame(() => {
+      const after = new MessageChannel();
+      after.port1.onmessage = () => window.yields.push(performance.now() - start);
+      after.port2.postMessage(null);
+    });
+  }).observe(document.getElementById('yield_harmonics'), {childList: true});
   return true;
 })()"""
 CENTRE = """(() => {
@@ -108,7 +123,18 @@ def measure_latency(browser, origin, changes):
         wait_for(count)
     entries = browser.evaluate("window.latency")[1:]
     pick = lambda kind: [(e["painted"], e["handlers"]) for e in entries if e["kind"] == kind]
-    return pick("click"), pick("input")
+    browser.evaluate("""new Promise((resolve) => setTimeout(() => {
+      window.yields = [];
+      resolve(true);
+    }, 500))""")
+    for i in range(changes):
+        browser.press("a", code="KeyA", key_code=65, modifiers=2, commands=["selectAll"])
+        browser.call("Input.insertText", text=DIGITS[(i + 1) % len(DIGITS)])
+        browser.evaluate("""new Promise((resolve) => {
+          const check = () => window.yields.length >= %d ? resolve(true) : setTimeout(check, 1);
+          check();
+        })""" % (i + 1))
+    return pick("click"), pick("input"), browser.evaluate("window.yields")
 
 
 def report_latency(what, figures):
@@ -152,7 +178,7 @@ def main():
         browser.navigate(server.origin + "/")
         browser.evaluate(CONTROLLED)
         cached = time_loads()
-        clicks, keys = measure_latency(browser, server.origin, args.changes)
+        clicks, keys, yields = measure_latency(browser, server.origin, args.changes)
     finally:
         browser.close()
         server.close()
@@ -180,6 +206,8 @@ def main():
           f"{'handlers':>11}{'goal':>8}")
     report_latency("Calculate click to results and charts", clicks)
     report_latency("tolerance key to repainted charts", keys)
+    print(f"{'tolerance key to the yield painted':<38}{len(yields):>5}{statistics.median(yields):>9.2f}"
+          f"{max(yields):>9.2f}{'':>11}{'-':>8}   (made in the page's worker)")
     if args.report_only:
         return 0
     return 0 if gzip_total < SIZE_BUDGET and median < TIME_BUDGET else 1

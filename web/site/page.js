@@ -55,13 +55,32 @@
     }
   }
 
-  // Made after the results are painted: until then the links have no target.
+  // A link's file is offered after the paint, each in a task of its own (the
+  // browser takes a while to make a blob's address); until then, and once
+  // withdrawn, the link has no target.
+  const offers = new Map();  // id -> [file, type], waiting
+  function offerNext() {
+    if (!offers.size) return;
+    const [id, [file, type]] = offers.entries().next().value;
+    offers.delete(id);
+    offer(id, file, type);
+    if (offers.size) setTimeout(offerNext, 0);
+  }
+  function offerLater(id, file, type) {
+    if (!offers.size) afterPaint(offerNext);
+    offers.set(id, [file, type]);
+  }
+  function withdraw(id) {
+    offers.delete(id);
+    offer(id, {}, '');
+  }
+
   const kFiles = [['save_s1p', 's1p', 'application/octet-stream'], ['save_s2p', 's2p', 'application/octet-stream'],
                   ['save_spice', 'spice', 'application/octet-stream'], ['save_csv', 'csv', 'text/csv']];
   function offerExports() {
-    for (const [id] of kFiles) offer(id, {}, '');
+    for (const [id] of kFiles) withdraw(id);
     later('exports', last && last.real ? 'exportsReal' : 'exports', [last], (files) => {
-      for (const [id, name, type] of kFiles) offer(id, files[name], type);
+      for (const [id, name, type] of kFiles) offerLater(id, files[name], type);
     });
   }
 
@@ -234,21 +253,16 @@
     }));
   }
 
-  let drawing = null;  // the charts shown
   function chart(veltrane) {
     const drawn = last && last.real ? veltrane.chartReal(last)
       : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
-    drawing = drawn;
     checkFields(veltrane);
     checkParts(veltrane);
     showLossyLines(drawn.lossyLines || []);
-    offer('save_svg', {}, '');
-    offer('save_smith', {}, '');
-    afterPaint(() => {
-      if (drawing !== drawn) return;
-      offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
-      offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
-    });
+    withdraw('save_svg');
+    withdraw('save_smith');
+    offerLater('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
+    offerLater('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
     draw(field('smith'), drawn.smith);
     showYield();

@@ -652,8 +652,12 @@ class PageTest(unittest.TestCase):
 
     def test_screenshot_after_one_click(self):
         b = self.browser
+        # With ±5 % parts, so that the picture shows the yield too.
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
         self.click("calc")
         self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+        self.wait_for_yield(YIELD_ROWS["both_parts_5"])
         # The window and the chart below it.
         form, page = b.evaluate("""(() => {
           const f = document.getElementById('Form1').getBoundingClientRect();

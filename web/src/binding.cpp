@@ -459,8 +459,9 @@ val design(const std::string& target_text, const val& inputs, const std::string&
   return out;
 }
 
-// The histograms beside the verdicts, each a third of the page's width.
-constexpr veltrane::YieldChartOptions kPageHistogram{240, 150};
+// The histograms beside the verdicts: as wide as the details windows' (320
+// px), shown a third of the page's width.
+constexpr veltrane::YieldChartOptions kPageHistogram{320, 200};
 
 // The yield of the ideal network within the tolerance, as the details
 // windows show it beside each harmonic's verdict; the boards are evaluated

@@ -399,6 +399,16 @@ class PageTest(unittest.TestCase):
         self.assertNotIn(stale["yields"], shown)
         self.assertEqual(shown[-1], current["yields"])
 
+    def test_without_its_worker_the_page_makes_the_yield_and_files_itself(self):
+        self.server.missing.add("/worker.js")
+        self.open_page()
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
+        self.click("calc")
+        row = YIELD_ROWS["both_parts_5"]
+        self.assertEqual(self.wait_for_yield(row), self.expected_yield(row))
+        self.assertTrue(all(href and href.startswith("blob:") for href, _, _ in self.links()))
+
     # --- Design -----------------------------------------------------------------
 
     def design_state(self):

@@ -17,8 +17,9 @@ time stamp (when the browser made the event) and stops in a task queued from
 the first animation frame after it, which runs once that frame's style,
 layout and paint are done. Then, one key at a time, from the key to the yield
 of its boards painted (made in the page's worker, shown when it comes: no
-goal). Exits 1 when over the size or load budget (never for the latency, nor
-with --report-only).
+goal), and the module's call that makes that yield (the initial network,
+±5 % parts) timed by itself. Exits 1 when over the size or load budget (never
+for the latency, nor with --report-only).
 """
 import argparse
 import gzip
@@ -83,6 +84,18 @@ WATCH = """(() => {
 CENTRE = """(() => {
   const r = document.getElementById('%s').getBoundingClientRect();
   return [r.left + r.width / 2, r.top + r.height / 2];
+})()"""
+# The worker's call for the yield, timed on the page's thread: ms per call.
+YIELD_CALL = """(async () => {
+  const { binding } = await import('./index.js');
+  const calculated = binding.calculateReal(['1.9', '3.3', '2.2', '5', '5', '', ''], [], [null, null]);
+  const times = [];
+  for (let i = 0; i < %d; i++) {
+    const start = performance.now();
+    binding.yieldShown(calculated, '5', '5');
+    times.push(performance.now() - start);
+  }
+  return times;
 })()"""
 FREQUENCIES = ("1.7", "2.3", "1.9", "0.8")
 DIGITS = ("7", "3", "9", "5")
@@ -179,6 +192,7 @@ def main():
         browser.evaluate(CONTROLLED)
         cached = time_loads()
         clicks, keys, yields = measure_latency(browser, server.origin, args.changes)
+        calls = browser.evaluate(YIELD_CALL % (args.runs + 1))[1:]  # the first also compiles
     finally:
         browser.close()
         server.close()
@@ -208,6 +222,8 @@ def main():
     report_latency("tolerance key to repainted charts", keys)
     print(f"{'tolerance key to the yield painted':<38}{len(yields):>5}{statistics.median(yields):>9.2f}"
           f"{max(yields):>9.2f}{'':>11}{'-':>8}   (made in the page's worker)")
+    print(f"the worker's call for that yield, alone: min {min(calls):.1f} ms, "
+          f"median {statistics.median(calls):.1f} ms over {len(calls)} calls")
     if args.report_only:
         return 0
     return 0 if gzip_total < SIZE_BUDGET and median < TIME_BUDGET else 1

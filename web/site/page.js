@@ -9,14 +9,15 @@
   const kAnnounceDelayMs = 100;
   const notice = field('notice');
 
-  // Writes an output text so that it reads from its first character, with the
-  // whole text as its tooltip for one too wide for the field.
+  // Writes an output text, with the whole text as its tooltip for one too
+  // wide for the field.
   function show(output, text) {
     output.value = text;
     if (text) output.title = text;
     else output.removeAttribute('title');
   }
-  // After the texts are written: each output scrolled to its start, in one layout.
+  // Then each output reads from its first character: all scrolled after all
+  // are written, in one layout.
   function showFromStart(outputs) {
     for (const output of outputs) {
       output.setSelectionRange(0, 0);

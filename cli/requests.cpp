@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "design_report.h"
+#include "options.h"
 #include "report.h"
+#include "yield_report.h"
 #include "veltrane/analysis.h"
+#include "veltrane/captions.h"
 #include "veltrane/chart.h"
 #include "veltrane/design.h"
 #include "veltrane/details.h"
@@ -132,7 +135,52 @@ Reply drawn(std::string svg, std::string_view what) {
   return {std::move(svg)};
 }
 
+constexpr std::string_view kYieldNeedsTolerance = "yield: give the tolerance the boards' parts are drawn within";
+
+// The yield's options into `options`, or the refusal of one it does not take.
+std::optional<Reply> read_yield_options(const YieldTexts& given, Options& options) {
+  options.yield_samples = read_yield_samples(given.samples);
+  if (!options.yield_samples) return option_refused("samples", yield_samples_rule(), given.samples);
+  const std::optional<YieldDistribution> distribution = read_distribution(trim_spaces_and_tabs(given.distribution));
+  if (!distribution) return option_refused("distribution", "give uniform or normal", given.distribution);
+  options.distribution = *distribution;
+  if (given.seed) {
+    const std::optional<std::uint64_t> seed = read_yield_seed(*given.seed);
+    if (!seed) return option_refused("seed", yield_seed_rule(), *given.seed);
+    options.seed = *seed;
+  }
+  for (const std::string& text : given.windows) {
+    const YieldWindowReading reading = read_yield_window(text);
+    if (!reading.ok()) return refused(Refusal::option, "window: " + reading.message);
+    std::optional<YieldWindow>& window = options.windows[static_cast<std::size_t>(reading.harmonic - 1)];
+    if (window) {
+      return refused(Refusal::option, "window: a second window at " +
+                                          std::string(harmonic_caption(reading.harmonic)) + ": give one per harmonic");
+    }
+    window = reading.window;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+Reply yield_json(const InputTexts& texts, const YieldTexts& given, const Extras& extras, unsigned threads) {
+  Options options;
+  if (auto r = read_tolerance(extras, options.tolerance)) return *r;
+  if (!options.tolerance) return refused(Refusal::option, std::string(kYieldNeedsTolerance));
+  if (auto r = read_yield_options(given, options)) return *r;
+  const DisplayTexts shown = run_calculate(texts);
+  if (!shown.reading.ok()) return refused(Refusal::field, shown.reading.message, shown.reading.failed_field);
+  if (!shown.complete()) return refused(Refusal::option, shown.message);
+  const std::optional<YieldResult> result = yield_of(options, shown.reading, threads);
+  if (!result->ok()) return refused(Refusal::option, result->message);
+  // The member alone, out of the object veltrane-calc writes it into.
+  constexpr std::string_view kMember = "{\"yield\":";
+  constexpr std::string_view kObjectEnd = "}\n";
+  std::string out = "{}\n";
+  append_yield_json(out, &*result);
+  return {out.substr(kMember.size(), out.size() - kMember.size() - kObjectEnd.size())};
+}
 
 CalculateReply calculate_json(const InputTexts& texts, const Extras& extras) {
   QualityFactors quality;

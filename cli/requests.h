@@ -67,6 +67,23 @@ SweepReply sweep(std::string_view lp, std::string_view cp, const GridTexts& grid
 Reply design_json(const std::string& target, const InputTexts& texts, const std::string& series,
                   const Extras& extras);
 
+// --yield N --json with --distribution, --seed and --window: the member
+// "yield", the object alone, evaluated on `threads` threads (0: one per
+// hardware thread; the numbers do not depend on it). The options by their
+// names without dashes: samples, distribution ("uniform" unless given),
+// seed (veltrane-calc's without one), window (one text per harmonic).
+// Refused for a missing tolerance, a count, distribution, seed, window or
+// tolerance it does not take, a field not read (Refusal::field), a
+// calculation that stops at FREQ (its message) and a yield that cannot be
+// run (a window in the unit of the other kind).
+struct YieldTexts {
+  std::string samples;
+  std::string distribution = "uniform";
+  std::optional<std::string> seed;
+  std::vector<std::string> windows;
+};
+Reply yield_json(const InputTexts& texts, const YieldTexts& yield, const Extras& extras, unsigned threads = 0);
+
 // --touchstone with 1 or 2 ports and the reference impedance, over the grid
 // or from FREQ/10 to 30 FREQ.
 Reply touchstone(const InputTexts& texts, int ports, double z0_ohm, const GridTexts& grid,

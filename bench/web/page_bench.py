@@ -15,7 +15,10 @@ frequency) to the results and charts painted, and from a key typed into the
 Lp tolerance field to the charts painted. The clock starts at the input event's
 time stamp (when the browser made the event) and stops in a task queued from
 the first animation frame after it, which runs once that frame's style,
-layout and paint are done. Exits 1 when over the size or load budget (never
+layout and paint are done. Then, one key at a time, from the key to the yield
+of its boards painted (made in the page's worker, shown when it comes: no
+goal), and the module's call that makes that yield (the initial network,
+±5 % parts) timed by itself. Exits 1 when over the size or load budget (never
 for the latency, nor with --report-only).
 """
 import argparse
@@ -63,11 +66,36 @@ WATCH = """(() => {
   };
   watch('calc', 'click');
   watch('tol_lp', 'input');
+  // The yield, drawn when the worker's answer for the last key comes.
+  window.yields = [];
+  let typed = 0;
+  document.getElementById('tol_lp').addEventListener('input', (event) => { typed = event.timeStamp; },
+                                                     {capture: true});
+  new MutationObserver(() => {
+    const start = typed;
+    requestAnimationFrame(() => {
+      const after = new MessageChannel();
+      after.port1.onmessage = () => window.yields.push(performance.now() - start);
+      after.port2.postMessage(null);
+    });
+  }).observe(document.getElementById('yield_harmonics'), {childList: true});
   return true;
 })()"""
 CENTRE = """(() => {
   const r = document.getElementById('%s').getBoundingClientRect();
   return [r.left + r.width / 2, r.top + r.height / 2];
+})()"""
+# The worker's call for the yield, timed on the page's thread: ms per call.
+YIELD_CALL = """(async () => {
+  const { binding } = await import('./index.js');
+  const calculated = binding.calculateReal(['1.9', '3.3', '2.2', '5', '5', '', ''], [], [null, null]);
+  const times = [];
+  for (let i = 0; i < %d; i++) {
+    const start = performance.now();
+    binding.yieldShown(calculated, '5', '5');
+    times.push(performance.now() - start);
+  }
+  return times;
 })()"""
 FREQUENCIES = ("1.7", "2.3", "1.9", "0.8")
 DIGITS = ("7", "3", "9", "5")
@@ -108,7 +136,18 @@ def measure_latency(browser, origin, changes):
         wait_for(count)
     entries = browser.evaluate("window.latency")[1:]
     pick = lambda kind: [(e["painted"], e["handlers"]) for e in entries if e["kind"] == kind]
-    return pick("click"), pick("input")
+    browser.evaluate("""new Promise((resolve) => setTimeout(() => {
+      window.yields = [];
+      resolve(true);
+    }, 500))""")
+    for i in range(changes):
+        browser.press("a", code="KeyA", key_code=65, modifiers=2, commands=["selectAll"])
+        browser.call("Input.insertText", text=DIGITS[(i + 1) % len(DIGITS)])
+        browser.evaluate("""new Promise((resolve) => {
+          const check = () => window.yields.length >= %d ? resolve(true) : setTimeout(check, 1);
+          check();
+        })""" % (i + 1))
+    return pick("click"), pick("input"), browser.evaluate("window.yields")
 
 
 def report_latency(what, figures):
@@ -152,7 +191,8 @@ def main():
         browser.navigate(server.origin + "/")
         browser.evaluate(CONTROLLED)
         cached = time_loads()
-        clicks, keys = measure_latency(browser, server.origin, args.changes)
+        clicks, keys, yields = measure_latency(browser, server.origin, args.changes)
+        calls = browser.evaluate(YIELD_CALL % (args.runs + 1))[1:]  # the first also compiles
     finally:
         browser.close()
         server.close()
@@ -180,6 +220,10 @@ def main():
           f"{'handlers':>11}{'goal':>8}")
     report_latency("Calculate click to results and charts", clicks)
     report_latency("tolerance key to repainted charts", keys)
+    print(f"{'tolerance key to the yield painted':<38}{len(yields):>5}{statistics.median(yields):>9.2f}"
+          f"{max(yields):>9.2f}{'':>11}{'-':>8}   (made in the page's worker)")
+    print(f"the worker's call for that yield, alone: min {min(calls):.1f} ms, "
+          f"median {statistics.median(calls):.1f} ms over {len(calls)} calls")
     if args.report_only:
         return 0
     return 0 if gzip_total < SIZE_BUDGET and median < TIME_BUDGET else 1

@@ -67,6 +67,21 @@ DESIGN = [
     ("frequency not read", ["fres=2.4", "2.4 apples", "3.3", "?"], {}, ["2.4 apples", "3.3", "?"]),
 ]
 
+# name, [freq, lp, cp, samples], options, veltrane-calc's options before the texts
+YIELD = [
+    ("uniform within 5 %", ["1.9", "3.3", "2.2", 100000], {"tolerance": 5},
+     ["--yield", "100000", "--tolerance", "5"]),
+    ("normal with a seed and a window", [1.9, 3.3, 2.2, "20000"],
+     {"tolerance": [2, "10 %"], "distribution": "normal", "seed": 7, "window": "2fo=1.5pF:1.8pF"},
+     ["--yield", "20000", "--tolerance-lp", "2", "--tolerance-cp", "10 %", "--distribution", "normal",
+      "--seed", "7", "--window", "2fo=1.5pF:1.8pF"]),
+    ("inductive with two windows", ["1.0", "3.3", "2.2", 5000],
+     {"tolerance": [None, 5], "window": ["fo=5nH:9nH", "3fo=1pF:2pF"]},
+     ["--yield", "5000", "--tolerance-cp", "5", "--window", "fo=5nH:9nH", "--window", "3fo=1pF:2pF"]),
+    ("one exact part near resonance", ["1.86", "3.3", "2.2", 1000], {"tolerance": [1, None], "seed": "0"},
+     ["--yield", "1000", "--tolerance-lp", "1", "--seed", "0"]),
+]
+
 # name, function, [freq, lp, cp], options, veltrane-calc's option for the file, its name, the rest
 FILES = [
     ("one-port", "touchstone", [1.9, 3.3, 2.2], {}, ["--touchstone", "a.s1p", "1.9", "3.3", "2.2"]),
@@ -117,7 +132,7 @@ def file_of(calc, args):
 
 def main():
     calc = sys.argv[1]
-    out = {"calculate": [], "sweep": [], "design": [], "files": []}
+    out = {"calculate": [], "sweep": [], "design": [], "yield": [], "files": []}
     for name, args, options, cli in [*CALCULATE, *golden_rows()]:
         # The CLI gets the texts as the package writes the numbers (the
         # package's own rows check that it writes them so).
@@ -131,6 +146,10 @@ def main():
         line, status = run(calc, "--design", args[0], "--json", *cli)
         out["design"].append({"name": name, "args": args, "options": options,
                               "object": json.loads(line), "status": status})
+    for name, args, options, cli in YIELD:
+        line, status = run(calc, "--json", *cli, "--", *[text(a) for a in args[:3]])
+        assert status == 0, (name, line)
+        out["yield"].append({"name": name, "args": args, "options": options, "yield": json.loads(line)["yield"]})
     for name, function, args, options, cli in FILES:
         out["files"].append({"name": name, "function": function, "args": args, "options": options,
                              "file": file_of(calc, cli)})

@@ -50,6 +50,33 @@ ROWS = [
     ("trailing_ideographic_space", "1.9", "3.3x\u3000", "2.2", "not_understood"),
 ]
 
+# The yield beside the tolerance's verdicts, as the page shows it after a
+# click on Calculate with the initial texts: name, the Lp and Cp tolerance
+# fields, veltrane-calc's options for the same boards.
+YIELD_ROWS = [
+    ("both_parts_5", ["5", "5"], ["--tolerance", "5"]),
+    ("lp_10_cp_5", ["10", "5"], ["--tolerance-lp", "10", "--tolerance-cp", "5"]),
+]
+YIELD_INPUTS = ["1.9", "3.3", "2.2"]
+YIELD_BOARDS = "100000"  # the page's boards per change
+CAPTION_WIDTH = 7  # "2 Fo   " before a harmonic's line
+
+
+def yield_row(calc, name, tolerance, options):
+    """The tolerance's verdicts and the yield's lines veltrane-calc prints, without their captions."""
+    run = subprocess.run([calc, *options, "--yield", YIELD_BOARDS, *YIELD_INPUTS], capture_output=True,
+                         check=True)
+    lines = run.stdout.decode().splitlines()
+    first = next(i for i, line in enumerate(lines) if line.startswith("Tolerance: "))
+    verdicts = lines[first + 1:first + 4]
+    heading, *yields = lines[first + 4:first + 8]
+    assert heading.startswith("Yield: "), lines
+    return {"name": name, "inputs": YIELD_INPUTS, "tolerance": tolerance, "heading": heading,
+            "captions": [line[:CAPTION_WIDTH].rstrip() for line in verdicts],
+            "verdicts": [line[CAPTION_WIDTH:] for line in verdicts],
+            "yields": [line[CAPTION_WIDTH:] for line in yields]}
+
+
 FIELDS = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",
           "eff3_txt", "LC3_txt"]
 
@@ -66,7 +93,8 @@ def main():
         assert (failure == "none") == (message == ""), (name, message)
         out.append({"name": name, "inputs": [freq, lp, cp],
                     "texts": [result[f] for f in FIELDS], "failure": failure, "message": message})
-    json.dump({"fields": FIELDS, "rows": out}, sys.stdout, indent=1, ensure_ascii=False)
+    yields = [yield_row(sys.argv[1], *row) for row in YIELD_ROWS]
+    json.dump({"fields": FIELDS, "rows": out, "yield": yields}, sys.stdout, indent=1, ensure_ascii=False)
     sys.stdout.write("\n")
 
 

@@ -105,6 +105,15 @@ class OfflineTest(unittest.TestCase):
         b.navigate(self.server.origin + "/index.html")
         self.assertEqual(b.evaluate(READY), "true")
         self.assertEqual(self.click_calculate(), INITIAL["texts"])
+        # The yield too, made by the module's second instance in the page's worker.
+        b.evaluate("for (const id of ['tol_lp', 'tol_cp']) document.getElementById(id).value = '5'")
+        self.click_calculate()
+        self.assertEqual(b.evaluate("""new Promise((resolve) => {
+          const check = () => document.getElementById('yield_heading').textContent
+              ? resolve(document.getElementById('yield_heading').textContent) : setTimeout(check, 10);
+          check();
+        })"""), REFERENCE["yield"][0]["heading"])
+        self.assertEqual(self.problems(), [])
         self.server = SiteServer(self.site)  # for tearDown
 
     def test_online_the_cache_answers_first(self):

@@ -169,6 +169,37 @@ test('designs veltrane-calc refuses as usage errors are refused', () => {
   }
 });
 
+for (const row of rows.yield) {
+  test(`boardYield: ${row.name}`, () => {
+    assert.deepEqual(veltrane.boardYield(...row.args, row.options), row.yield, differs);
+  });
+}
+
+test('yields veltrane-calc refuses are refused with its reasons', () => {
+  const refused = (pattern) => (e) => e instanceof RangeError && !(e instanceof veltrane.InputError) &&
+    pattern.test(e.message);
+  const network = ['1.9', '3.3', '2.2'];
+  for (const [samples, options, pattern] of [
+    [1000, {}, /^yield: give the tolerance/],
+    [0, { tolerance: 5 }, /^samples: give the number of boards, a whole number from 1 to 1000000000, not '0'$/],
+    [1.5, { tolerance: 5 }, /^samples: .*, not '1.5'$/],
+    [1000000001, { tolerance: 5 }, /^samples: /],
+    [1000, { tolerance: 100 }, /^tolerance: /],
+    [1000, { tolerance: 5, distribution: 'cauchy' }, /^distribution: give uniform or normal, not 'cauchy'$/],
+    [1000, { tolerance: 5, seed: -1 }, /^seed: /],
+    [1000, { tolerance: 5, window: '2fo=1:2' }, /^window: The window "2fo=1:2" has no unit/],
+    [1000, { tolerance: 5, window: ['2fo=1pF:2pF', '2fo=1pF:3pF'] }, /^window: a second window at 2 Fo: /],
+    [1000, { tolerance: 5, window: '2fo=1nH:2nH' }, /^The window at 2 Fo is in nH, but the network acts there /],
+  ]) {
+    assert.throws(() => veltrane.boardYield(...network, samples, options), refused(pattern),
+                  JSON.stringify([samples, options]));
+  }
+  assert.throws(() => veltrane.boardYield(0, 3.3, 2.2, 1000, { tolerance: 5 }), refused(/^The frequency is 0\./));
+  assert.throws(() => veltrane.boardYield(1.9, '3.3x', 2.2, 1000, { tolerance: 5 }),
+                (e) => e instanceof veltrane.InputError && e.field === 1);
+  assert.throws(() => veltrane.boardYield(1.9, 3.3, 2.2, null, { tolerance: 5 }), TypeError);
+});
+
 for (const row of rows.files) {
   test(`${row.function}: ${row.name}`, () => {
     assert.equal(veltrane[row.function](...row.args, row.options), row.file, differs);

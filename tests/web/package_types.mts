@@ -3,7 +3,7 @@
 // compiles under --strict against the installed package, and each line
 // marked @ts-expect-error is refused. Checked by package_install.mjs; not run.
 import {
-  calculate, design, ExportError, FIELD_NAMES, InputError, reactanceChartSvg, Result, smithChartSvg, spice,
+  boardYield, BoardYield, calculate, design, ExportError, FIELD_NAMES, InputError, reactanceChartSvg, Result, smithChartSvg, spice,
   sweep, Sweep, TEXT_NAMES, touchstone,
 } from 'veltrane';
 
@@ -15,6 +15,8 @@ const swept: Sweep = sweep(3.3, 2.2, '900MHz', 5, 25, { ql: '40' });
 const column: Float64Array = swept.freqGhz;
 const failure: string | null = swept.failure;
 const found: Record<string, unknown> = design('fres=2.4GHz', 2.4, 3.3, null, { series: 'E12', tolerance: 5 });
+const boards: BoardYield = boardYield(1.9, 3.3, 2.2, 100000, { tolerance: [2, 5], seed: 7n, window: ['2fo=1.5pF:1.8pF'] });
+const share: number = boards.harmonics[1].fraction + (boards.harmonics[1].window?.interval[0] ?? 0);
 const files: string[] = [
   touchstone(null, '3n3', 2.2, { ports: 2, z0: 75, start: '1GHz', stop: 4, points: 9, ql: 30 }),
   spice(1.9, 3.3, 2.2, { qc: 200 }),
@@ -32,7 +34,7 @@ try {
     console.log(error.message);
   }
 }
-console.log(text, numbers, line, column, failure, found, files, TEXT_NAMES.length);
+console.log(text, numbers, line, column, failure, found, files, TEXT_NAMES.length, share);
 
 // @ts-expect-error a boolean is no value
 calculate(true, 3.3, 2.2);
@@ -42,5 +44,7 @@ calculate(1.9, 3.3, 2.2, 40);
 touchstone(1.9, 3.3, 2.2, { ports: 3 });
 // @ts-expect-error the texts are read only
 result.fo_txt = '';
+// @ts-expect-error a yield needs the tolerance its parts are drawn within
+boardYield(1.9, 3.3, 2.2, 1000, {});
 // @ts-expect-error the sweep's points are a number
 sweep(3.3, 2.2, 1, 3, '5');

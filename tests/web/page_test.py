@@ -21,7 +21,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from devtools import Browser, SiteServer  # noqa: E402
-from site_under_test import FIELDS, READY, REFERENCE, ROWS, SITE, control_table  # noqa: E402
+from site_under_test import FIELDS, READY, REFERENCE, ROWS, SITE, YIELD_ROWS, control_table  # noqa: E402
 
 TABLE = control_table()
 FOCUSABLE = sorted((c for c in TABLE["controls"]
@@ -318,6 +318,97 @@ class PageTest(unittest.TestCase):
         self.close_notice()
         self.assertIsNone(self.chart())
 
+    # --- the yield beside the tolerance ------------------------------------------
+
+    def shown_yield(self):
+        return self.browser.evaluate("""(() => ({
+          heading: document.getElementById('yield_heading').textContent,
+          harmonics: [...document.querySelectorAll('#yield_harmonics figure')].map((f) => ({
+            words: [...f.querySelectorAll('figcaption span')].map((s) => s.textContent),
+            chart: f.querySelector('svg') && [f.querySelector('svg > title').textContent,
+                                              f.querySelector('svg').getAttribute('role')]}))
+        }))()""")
+
+    def wait_for_yield(self, row):
+        """Waits (up to 5 s) until the page shows the row's yield texts (none for no row)."""
+        self.wait_for(f"""(() => {{
+          const shown = [...document.querySelectorAll('#yield_harmonics figcaption span:last-child')];
+          const wanted = {json.dumps(row["yields"] if row else [])};
+          return shown.length === wanted.length && shown.every((s, i) => s.textContent === wanted[i]);
+        }})()""")
+        return self.shown_yield()
+
+    def expected_yield(self, row):
+        return {"heading": row["heading"], "harmonics": [
+            {"words": [caption, verdict, text],
+             "chart": [f"Effective value at {caption} over the boards", "img"]}
+            for caption, verdict, text in zip(row["captions"], row["verdicts"], row["yields"])]}
+
+    def test_the_yield_beside_the_verdicts_follows_the_tolerance(self):
+        self.assertEqual(self.shown_yield(), {"heading": "", "harmonics": []})
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
+        self.click("calc")
+        first = YIELD_ROWS["both_parts_5"]
+        self.assertEqual(self.wait_for_yield(first), self.expected_yield(first))
+        # A changed tolerance draws the boards again, without a click.
+        self.type_into("tol_lp", "10")
+        changed = YIELD_ROWS["lp_10_cp_5"]
+        self.assertEqual(self.wait_for_yield(changed), self.expected_yield(changed))
+        self.assertEqual(self.browser.evaluate("document.getElementById('yield').getAttribute('aria-busy')"),
+                         "false")
+        # Without a tolerance there is none.
+        self.type_into("tol_lp", "")
+        self.type_into("tol_cp", "")
+        self.assertEqual(self.wait_for_yield(None), {"heading": "", "harmonics": []})
+        # Nor with losses: the boards are drawn from lossless parts.
+        self.type_into("tol_lp", "5")
+        self.type_into("ql", "40")
+        self.click("calc")
+        no_yield = "none with QL or QC: boards are drawn from lossless parts"
+        shown = self.wait_for_yield({"yields": [no_yield] * 3})
+        self.assertEqual(shown["heading"], "")
+        self.assertEqual([(h["words"][0], h["words"][-1], h["chart"]) for h in shown["harmonics"]],
+                         [(caption, no_yield, None) for caption in first["captions"]])
+
+    def test_a_yield_for_a_tolerance_since_changed_is_never_shown(self):
+        b = self.browser
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
+        self.click("calc")
+        current, stale = YIELD_ROWS["both_parts_5"], YIELD_ROWS["lp_10_cp_5"]
+        self.wait_for_yield(current)
+        # 10 % is asked for, and 5 % again while the boards of 10 % are drawn:
+        # their yield comes after it was replaced, and is dropped.
+        b.evaluate("""(() => {
+          window.yieldsShown = [];
+          new MutationObserver(() => window.yieldsShown.push(
+            [...document.querySelectorAll('#yield_harmonics figcaption span:last-child')]
+              .map((s) => s.textContent))).observe(document.getElementById('yield_harmonics'), {childList: true});
+          const typed = (text) => {
+            const field = document.getElementById('tol_lp');
+            field.value = text;
+            field.dispatchEvent(new Event('input'));
+          };
+          typed('10');
+          setTimeout(() => typed('5'), 10);
+        })()""")
+        self.wait_for("window.yieldsShown.length > 0")
+        b.evaluate("new Promise((resolve) => setTimeout(resolve, 200))")
+        shown = b.evaluate("window.yieldsShown")
+        self.assertNotIn(stale["yields"], shown)
+        self.assertEqual(shown[-1], current["yields"])
+
+    def test_without_its_worker_the_page_makes_the_yield_and_files_itself(self):
+        self.server.missing.add("/worker.js")
+        self.open_page()
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
+        self.click("calc")
+        row = YIELD_ROWS["both_parts_5"]
+        self.assertEqual(self.wait_for_yield(row), self.expected_yield(row))
+        self.assertTrue(all(href and href.startswith("blob:") for href, _, _ in self.links()))
+
     # --- Design -----------------------------------------------------------------
 
     def design_state(self):
@@ -451,7 +542,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual([smith["role"], smith["width"], smith["height"]], ["img", 480, 480])
         self.assertEqual(smith["top"], chart["top"])
         self.assertGreaterEqual(smith["left"], chart["right"])
-        self.assertTrue(b.evaluate("document.getElementById('save_smith').hasAttribute('href')"))
+        self.assertTrue(self.wait_for("document.getElementById('save_smith').hasAttribute('href')"))
         b.call("Emulation.clearDeviceMetricsOverride")
         below = b.evaluate("""new Promise((resolve) => {
           const measure = () => innerWidth >= 1400 ? requestAnimationFrame(measure)
@@ -490,7 +581,12 @@ class PageTest(unittest.TestCase):
              ("save_svg", "veltrane-chart.svg", "docs/chart.svg"))
 
     def links(self):
+        """Each link's target, tooltip and file name, once all are made (after the paint)."""
         ids = json.dumps([save[0] for save in self.SAVES])
+        self.wait_for(f"""{ids}.every((id) => {{
+          const a = document.getElementById(id);
+          return a.hasAttribute('href') || a.hasAttribute('title');
+        }})""")
         return self.browser.evaluate(f"""{ids}.map((id) => {{
           const a = document.getElementById(id);
           return [a.getAttribute('href'), a.getAttribute('title'), a.download];
@@ -511,7 +607,9 @@ class PageTest(unittest.TestCase):
     def test_links_below_the_window_save_the_last_calculation(self):
         b = self.browser
         # Nothing to save before the first calculation.
-        self.assertEqual([link[0] for link in self.links()], [None] * len(self.SAVES))
+        self.assertEqual([link[0] for link in self.browser.evaluate(
+            f"{json.dumps([save[0] for save in self.SAVES])}.map((id) => "
+            "[document.getElementById(id).getAttribute('href')])")], [None] * len(self.SAVES))
         self.click("calc")
         links = self.links()
         below = b.evaluate("document.getElementById('downloads').getBoundingClientRect().top >="
@@ -564,8 +662,12 @@ class PageTest(unittest.TestCase):
 
     def test_screenshot_after_one_click(self):
         b = self.browser
+        # With ±5 % parts, so that the picture shows the yield too.
+        self.type_into("tol_lp", "5")
+        self.type_into("tol_cp", "5")
         self.click("calc")
         self.assertEqual(self.outputs(), ROWS["initial_texts"]["texts"])
+        self.wait_for_yield(YIELD_ROWS["both_parts_5"])
         # The window and the chart below it.
         form, page = b.evaluate("""(() => {
           const f = document.getElementById('Form1').getBoundingClientRect();

@@ -12,6 +12,7 @@ with open(os.path.join(HERE, "reference_rows.json"), encoding="utf-8") as f:
     REFERENCE = json.load(f)
 FIELDS = REFERENCE["fields"]
 ROWS = {row["name"]: row for row in REFERENCE["rows"]}
+YIELD_ROWS = {row["name"]: row for row in REFERENCE["yield"]}
 
 # Resolves to the page's data-ready once it has one ("true", or the failure).
 READY = """new Promise((resolve) => {

@@ -117,6 +117,44 @@ export function sweep(lp: Value, cp: Value, start: Value, stop: Value, points: n
 export function design(target: string, freq: Value, lp: Value | null, cp: Value | null,
                        options?: { series?: string; tolerance?: Tolerance | null }): Record<string, unknown>;
 
+/** One share of the boards, as veltrane-calc --json gives it. */
+export interface YieldShare {
+  count: number;
+  fraction: number;
+  /** The 95 % Wilson interval: [low, high]. */
+  interval: [number, number];
+}
+
+/** One harmonic's yield. */
+export interface HarmonicYield extends YieldShare {
+  n: 1 | 2 | 3;
+  type: 'capacitive' | 'inductive';
+  unit: 'pF' | 'nH';
+  unresolved: number;
+  /** The effective value's 5th, 50th and 95th percentiles; null when no board keeps the verdict. */
+  percentiles: [number, number, number] | null;
+  window: (YieldShare & { range: [number, number] }) | null;
+}
+
+/** veltrane-calc --yield's "yield" member of --json. */
+export interface BoardYield {
+  samples: number;
+  seed: number;
+  distribution: 'uniform' | 'normal';
+  resonance_percentiles_ghz: [number, number, number] | null;
+  harmonics: [HarmonicYield, HarmonicYield, HarmonicYield];
+}
+
+/**
+ * The yield of `samples` boards, parts drawn within the tolerance; throws
+ * InputError for a field it cannot read, RangeError for an option it does
+ * not take, a calculation that stops or a yield it cannot run.
+ */
+export function boardYield(freq: Value, lp: Value, cp: Value, samples: number | bigint | string,
+                           options: { tolerance: Tolerance; distribution?: 'uniform' | 'normal' | string;
+                                      seed?: number | bigint | string | null;
+                                      window?: string | readonly string[] | null }): BoardYield;
+
 /** The .s1p (ports 1) or .s2p (ports 2) file veltrane-calc --touchstone writes. */
 export function touchstone(freq: Value | null, lp: Value, cp: Value,
                            options?: Losses & Grid & { ports?: 1 | 2; z0?: number }): string;

@@ -262,6 +262,34 @@ export function design(target, freq, lp, cp, options = {}) {
   return JSON.parse(answer(reply).text);
 }
 
+// A whole number as the option's text: a text as it is, a number as its digits.
+function wholeText(value, name) {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'bigint' || (typeof value === 'number' && Number.isFinite(value))) return String(value);
+  throw new TypeError(`${name}: give a whole number, not ${value === null ? 'null' : typeof value}`);
+}
+
+/**
+ * The yield of `samples` boards: veltrane-calc --yield's "yield" member of
+ * --json, the same numbers for the same seed. Each board's parts are drawn
+ * within options.tolerance (PCT or [LPCT, CPCT], required) by
+ * options.distribution ('uniform' unless given) from options.seed
+ * (veltrane-calc's without one); options.window is one text or several as
+ * --window takes them ('2fo=1.5pF:1.8pF'). The parts are ideal.
+ */
+export function boardYield(freq, lp, cp, samples, options = {}) {
+  const { tolerance, distribution = 'uniform', seed, window } = options;
+  if (typeof distribution !== 'string') throw new TypeError('distribution: give uniform or normal');
+  const windows = window === undefined || window === null ? [] : [window].flat();
+  for (const w of windows) {
+    if (typeof w !== 'string') throw new TypeError('window: give a text such as 2fo=1.5pF:1.8pF');
+  }
+  const reply = binding.yieldJson(text(freq, 'freq'), text(lp, 'lp'), text(cp, 'cp'), wholeText(samples, 'samples'),
+                                  distribution, seed === undefined || seed === null ? null : wholeText(seed, 'seed'),
+                                  windows, extras({ tolerance }));
+  return JSON.parse(answer(reply).text);
+}
+
 const frequencyText = (freq) => (freq === undefined || freq === null ? '' : text(freq, 'freq'));
 
 /** The Touchstone file veltrane-calc --touchstone writes: .s1p (ports 1) or .s2p (ports 2). */

@@ -9,14 +9,20 @@
   const kAnnounceDelayMs = 100;
   const notice = field('notice');
 
-  // Writes an output text so that it reads from its first character, with the
-  // whole text as its tooltip for one too wide for the field.
+  // Writes an output text, with the whole text as its tooltip for one too
+  // wide for the field.
   function show(output, text) {
     output.value = text;
     if (text) output.title = text;
     else output.removeAttribute('title');
-    output.setSelectionRange(0, 0);
-    output.scrollLeft = 0;
+  }
+  // Then each output reads from its first character: all scrolled after all
+  // are written, in one layout.
+  function showFromStart(outputs) {
+    for (const output of outputs) {
+      output.setSelectionRange(0, 0);
+      output.scrollLeft = 0;
+    }
   }
 
   function tell(message) {
@@ -50,25 +56,125 @@
     }
   }
 
-  function offerExports(veltrane) {
-    const files = last && last.real ? veltrane.exportsReal(last) : veltrane.exports(last);
-    offer('save_s1p', files.s1p, 'application/octet-stream');
-    offer('save_s2p', files.s2p, 'application/octet-stream');
-    offer('save_spice', files.spice, 'application/octet-stream');
-    offer('save_csv', files.csv, 'text/csv');
+  // A link's file is offered after the paint, each in a task of its own (the
+  // browser takes a while to make a blob's address); until then, and once
+  // withdrawn, the link has no target.
+  const offers = new Map();  // id -> [file, type], waiting
+  function offerNext() {
+    if (!offers.size) return;
+    const [id, [file, type]] = offers.entries().next().value;
+    offers.delete(id);
+    offer(id, file, type);
+    if (offers.size) setTimeout(offerNext, 0);
+  }
+  function offerLater(id, file, type) {
+    if (!offers.size) afterPaint(offerNext);
+    offers.set(id, [file, type]);
+  }
+  function withdraw(id) {
+    offers.delete(id);
+    offer(id, {}, '');
   }
 
-  // Draws an SVG text into a figure, or empties it.
+  const kFiles = [['save_s1p', 's1p', 'application/octet-stream'], ['save_s2p', 's2p', 'application/octet-stream'],
+                  ['save_spice', 'spice', 'application/octet-stream'], ['save_csv', 'csv', 'text/csv']];
+  function offerExports() {
+    for (const [id] of kFiles) withdraw(id);
+    later('exports', last && last.real ? 'exportsReal' : 'exports', [last], (files) => {
+      for (const [id, name, type] of kFiles) offerLater(id, files[name], type);
+    });
+  }
+
+  // What takes longer than a frame (the files, the yield) is made by a
+  // second instance of the module in a worker, after the results are
+  // painted, and shown when it comes; an answer for a calculation or a
+  // tolerance since changed is dropped. Without a worker the page makes it
+  // itself, after the paint.
+  let worker = null;
+  const awaited = new Map();  // kind -> { id, request, done } of the latest request
+  let requests = 0;
+  function runHere(kind) {
+    afterPaint(() => {
+      const job = awaited.get(kind);
+      if (!job || worker) return;
+      awaited.delete(kind);
+      job.done(loaded[job.request.name](...job.request.args));
+    });
+  }
+  function withoutWorker() {
+    worker = null;
+    for (const kind of awaited.keys()) runHere(kind);
+  }
+  function later(kind, name, args, done) {
+    const request = { id: ++requests, kind, name, args };
+    awaited.set(kind, { id: request.id, request, done });
+    if (worker) worker.postMessage(request);
+    else runHere(kind);
+  }
+  function startWorker() {
+    try {
+      worker = new Worker('worker.js', { type: 'module' });
+    } catch {
+      return;
+    }
+    worker.addEventListener('error', withoutWorker);
+    for (const { request } of awaited.values()) worker.postMessage(request);
+    worker.addEventListener('message', ({ data }) => {
+      if (data.failed) withoutWorker();
+      const job = awaited.get(data.kind);
+      if (!job || job.id !== data.id) return;
+      awaited.delete(data.kind);
+      job.done(data.result);
+    });
+  }
+
+  // Beside the tolerance: each harmonic's verdict and the yield of the boards
+  // within the tolerance, with the histogram of its effective value, as the
+  // core words and draws them. The last yield stays, marked busy, until the
+  // new one comes; only one that takes long enough to be seen is marked.
+  const kBusyAfterMs = 150;
+  const yieldBox = field('yield');
+  let busy = 0;
+  function showYield() {
+    clearTimeout(busy);
+    busy = setTimeout(() => yieldBox.setAttribute('aria-busy', 'true'), kBusyAfterMs);
+    later('yield', 'yieldShown', [last, field('tol_lp').value, field('tol_cp').value], (shown) => {
+      clearTimeout(busy);
+      yieldBox.setAttribute('aria-busy', 'false');
+      field('yield_heading').textContent = shown.heading;
+      field('yield_harmonics').replaceChildren(...shown.harmonics.map((h) => {
+        const figure = document.createElement('figure');
+        const caption = document.createElement('figcaption');
+        const words = [['caption', h.caption], ['verdict', h.verdict], ['text', h.text]];
+        caption.append(...words.filter(([, text]) => text).map(([name, text]) => {
+          const span = document.createElement('span');
+          span.className = `yield_${name}`;
+          span.textContent = text;
+          return span;
+        }));
+        const picture = document.createElement('div');
+        draw(picture, h.svg);
+        figure.append(caption, picture);
+        return figure;
+      }));
+    });
+  }
+
+  // Draws an SVG text of the core's into a figure, or empties it. Read by
+  // the page's own parser, which takes half the time of an XML one.
   function draw(figure, text) {
-    const svg = text && new DOMParser().parseFromString(text, 'image/svg+xml');
-    if (svg && svg.documentElement.localName === 'svg') {
-      const image = document.importNode(svg.documentElement, true);
+    figure.innerHTML = text || '';
+    const image = figure.querySelector('svg');
+    if (image) {
       image.setAttribute('role', 'img');
       figure.replaceChildren(image);
     } else {
       figure.replaceChildren();
     }
   }
+
+  // Runs `work` once the frame it would delay is painted.
+  const afterPaint = (work) => requestAnimationFrame(() => setTimeout(work, 0));
 
   // The fields below the window (each part's tolerance, QL and QC) are read
   // with the window's texts at each Calculate; as they are typed, a text the
@@ -154,10 +260,13 @@
     checkFields(veltrane);
     checkParts(veltrane);
     showLossyLines(drawn.lossyLines || []);
-    offer('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
-    offer('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
+    withdraw('save_svg');
+    withdraw('save_smith');
+    offerLater('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
+    offerLater('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
     draw(field('smith'), drawn.smith);
+    showYield();
   }
 
   // Tells a screen reader what a click gave: each output's name and text, or
@@ -218,12 +327,14 @@
       .map((id, i) => [id, typed.concat(parts)[i]])
       .filter(([id]) => !id.startsWith('tol_')));
     last = veltrane.calculateReal(typed, parts, partFiles);
-    veltrane.displayOrder().forEach((name, i) => {
+    const outputs = veltrane.displayOrder().map((name, i) => {
       show(field(name), i < last.produced ? last[name] : '');
+      return field(name);
     });
+    showFromStart(outputs);
     showParts(veltrane);
     chart(veltrane);
-    offerExports(veltrane);
+    offerExports();
     writeLink(veltrane);
     const failed = last.failure !== 'none';
     const message = [said, failed ? last.message : ''].filter(Boolean).join(' ');
@@ -297,6 +408,7 @@
     }, () => {}));
   }
   for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
+  ready.then(startWorker, () => {});
   ready.then((veltrane) => {
     for (const id of veltrane.partNames()) field(id).addEventListener('input', () => checkParts(veltrane));
     veltrane.measuredPartNames().forEach((names, i) => {

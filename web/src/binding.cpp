@@ -26,6 +26,17 @@
 //                                     lossyLines }              [[caption, value], ...]: the
 //                                                               lossy network's own lines,
 //                                                               [] without losses
+//   yieldShown(calculated, tolLp, tolCp) -> {                  the yield beside the
+//       heading,                                                tolerance's verdicts, of the
+//       harmonics: [{ caption, verdict, text, svg }] }          boards a change draws: the
+//                                                               first yield line, and per
+//                                                               harmonic its verdict, yield
+//                                                               and histogram; the note for
+//                                                               losses in place of the yield;
+//                                                               "" and [] without a tolerance
+//                                                               or with the parts as they are
+//                                                               (long: the page runs it in
+//                                                               its worker)
 //   exports(calculated) -> { s1p, s2p, spice, csv }             the network as files, each
 //                                                               { text, error }: the file, or
 //                                                               "" and why it cannot be made
@@ -82,6 +93,7 @@
 #include <vector>
 
 #include "veltrane/analysis.h"
+#include "veltrane/captions.h"
 #include "veltrane/calculate.h"
 #include "veltrane/chart.h"
 #include "veltrane/details.h"
@@ -95,6 +107,7 @@
 #include "veltrane/part_field_table.h"
 #include "veltrane/part_fields.h"
 #include "veltrane/parts.h"
+#include "veltrane/yield.h"
 
 namespace {
 
@@ -446,6 +459,41 @@ val design(const std::string& target_text, const val& inputs, const std::string&
   return out;
 }
 
+// The histograms beside the verdicts: as wide as the details windows' (320
+// px), shown a third of the page's width.
+constexpr veltrane::YieldChartOptions kPageHistogram{320, 200};
+
+// The yield of the ideal network within the tolerance, as the details
+// windows show it beside each harmonic's verdict; the boards are evaluated
+// on this thread (the module has no others).
+val yield_shown(const val& calculated, const std::string& lp_tolerance, const std::string& cp_tolerance) {
+  const Calculated c(calculated);
+  val out = val::object();
+  val harmonics = val::array();
+  std::string heading;
+  const bool real = !calculated.isUndefined() && !calculated.isNull() && calculated["real"].isTrue();
+  if (c.read && !real) {
+    const veltrane::NetworkAnalysis analysis =
+        analysis_of(c, veltrane::read_extra_fields(tolerance_texts(lp_tolerance, cp_tolerance)));
+    const std::optional<veltrane::YieldRequest> request = veltrane::interactive_yield_request(analysis);
+    std::optional<veltrane::YieldResult> result;
+    if (request) result = veltrane::run_yield(*request, 1);
+    if (result && result->ok()) heading = veltrane::yield_lines(*result).front();
+    const bool lossy = analysis.tolerance && !analysis.quality.lossless();
+    for (int n = 1; (result || lossy) && n <= static_cast<int>(veltrane::kHarmonicCaptions.size()); ++n) {
+      val one = val::object();
+      one.set("caption", std::string(veltrane::harmonic_caption(n)));
+      one.set("verdict", veltrane::tolerance_text(analysis, static_cast<std::size_t>(n - 1)));
+      one.set("text", result ? veltrane::yield_harmonic_text(*result, n) : std::string(veltrane::kNoYieldWithLosses));
+      one.set("svg", result ? veltrane::render_yield_histogram_svg(*result, n, kPageHistogram) : std::string());
+      harmonics.call<void>("push", one);
+    }
+  }
+  out.set("heading", heading);
+  out.set("harmonics", harmonics);
+  return out;
+}
+
 val file_object(const veltrane::ExportText& file) {
   val out = val::object();
   out.set("text", file.text);
@@ -680,6 +728,7 @@ EMSCRIPTEN_BINDINGS(veltrane) {
   emscripten::function("seriesNames", &series_names);
   emscripten::function("design", &design);
   emscripten::function("exports", &exports);
+  emscripten::function("yieldShown", &yield_shown);
   emscripten::function("readFields", &read_fields);
   emscripten::function("linkKeys", &link_keys);
   emscripten::function("readLink", &read_link);

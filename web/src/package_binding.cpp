@@ -17,12 +17,16 @@
 //   calculateJson(freq, lp, cp, extras)               the --json line
 //   sweepColumns(lp, cp, start, stop, points, extras) the --sweep CSV and columns
 //   designJson(target, freq, lp, cp, series, extras)  the --design --json object
+//   yieldJson(freq, lp, cp, samples, distribution,     the --yield --json member
+//             seed, windows, extras)                   "yield", the object alone
 //   touchstoneFile(freq, lp, cp, ports, z0, start, stop, points, extras)
 //   spiceFile(freq, lp, cp, extras)
 //   reactanceChartFile(freq, lp, cp, extras)
 //   smithChartFile(freq, lp, cp, z0, start, stop, points, extras)
 //
 // `extras` is { ql, qc, toleranceLp, toleranceCp }, each a text or null;
+// samples and distribution are texts, seed a text or null, windows an array
+// of texts;
 // start and stop are texts or null, points a whole number or null.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -131,6 +135,17 @@ val design_json(const std::string& target, const std::string& freq, const std::s
   return reply_object(veltrane::cli::design_json(target, InputTexts{freq, lp, cp}, series, extras_of(extras)));
 }
 
+// The boards are evaluated on this thread: the module has no others.
+val yield_json(const std::string& freq, const std::string& lp, const std::string& cp, const std::string& samples,
+               const std::string& distribution, const val& seed, const val& windows, const val& extras) {
+  veltrane::cli::YieldTexts given{samples, distribution, optional_text(seed), {}};
+  const unsigned count = windows.isArray() ? windows["length"].as<unsigned>() : 0;
+  for (unsigned i = 0; i < count; ++i) {
+    if (const std::optional<std::string> text = optional_text(windows[i])) given.windows.push_back(*text);
+  }
+  return reply_object(veltrane::cli::yield_json(InputTexts{freq, lp, cp}, given, extras_of(extras), 1));
+}
+
 val touchstone_file(const std::string& freq, const std::string& lp, const std::string& cp, int ports,
                     double z0_ohm, const val& start, const val& stop, const val& points, const val& extras) {
   return reply_object(veltrane::cli::touchstone(InputTexts{freq, lp, cp}, ports, z0_ohm,
@@ -158,6 +173,7 @@ EMSCRIPTEN_BINDINGS(veltrane_package) {
   emscripten::function("calculateJson", &calculate_json);
   emscripten::function("sweepColumns", &sweep_columns);
   emscripten::function("designJson", &design_json);
+  emscripten::function("yieldJson", &yield_json);
   emscripten::function("touchstoneFile", &touchstone_file);
   emscripten::function("spiceFile", &spice_file);
   emscripten::function("reactanceChartFile", &reactance_chart_file);

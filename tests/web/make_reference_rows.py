@@ -60,10 +60,12 @@ YIELD_ROWS = [
 YIELD_INPUTS = ["1.9", "3.3", "2.2"]
 YIELD_BOARDS = "100000"  # the page's boards per change
 CAPTION_WIDTH = 7  # "2 Fo   " before a harmonic's line
+PERCENTILES_LEGEND = " (5th / 50th / 95th percentile)"  # in the lines, not beside a verdict
 
 
 def yield_row(calc, name, tolerance, options):
-    """The tolerance's verdicts and the yield's lines veltrane-calc prints, without their captions."""
+    """The tolerance's verdicts and the yield's lines veltrane-calc prints, without their captions
+    and the percentiles' legend."""
     run = subprocess.run([calc, *options, "--yield", YIELD_BOARDS, *YIELD_INPUTS], capture_output=True,
                          check=True)
     lines = run.stdout.decode().splitlines()
@@ -74,7 +76,7 @@ def yield_row(calc, name, tolerance, options):
     return {"name": name, "inputs": YIELD_INPUTS, "tolerance": tolerance, "heading": heading,
             "captions": [line[:CAPTION_WIDTH].rstrip() for line in verdicts],
             "verdicts": [line[CAPTION_WIDTH:] for line in verdicts],
-            "yields": [line[CAPTION_WIDTH:] for line in yields]}
+            "yields": [line[CAPTION_WIDTH:].replace(PERCENTILES_LEGEND, "") for line in yields]}
 
 
 FIELDS = ["fo_txt", "fo2_txt", "fo3_txt", "Fres_txt", "eff_txt", "LC_txt", "eff2_txt", "LC2_txt",

@@ -479,12 +479,13 @@ val yield_shown(const val& calculated, const std::string& lp_tolerance, const st
     std::optional<veltrane::YieldResult> result;
     if (request) result = veltrane::run_yield(*request, 1);
     if (result && result->ok()) heading = veltrane::yield_lines(*result).front();
-    const bool lossy = analysis.tolerance && !analysis.quality.lossless();
-    for (int n = 1; (result || lossy) && n <= static_cast<int>(veltrane::kHarmonicCaptions.size()); ++n) {
+    for (int n = 1; n <= static_cast<int>(veltrane::kHarmonicCaptions.size()); ++n) {
+      const std::string text = veltrane::interactive_yield_text(analysis, result, n);
+      if (text.empty()) break;
       val one = val::object();
       one.set("caption", std::string(veltrane::harmonic_caption(n)));
       one.set("verdict", veltrane::tolerance_text(analysis, static_cast<std::size_t>(n - 1)));
-      one.set("text", result ? veltrane::yield_harmonic_text(*result, n) : std::string(veltrane::kNoYieldWithLosses));
+      one.set("text", text);
       one.set("svg", result ? veltrane::render_yield_histogram_svg(*result, n, kPageHistogram) : std::string());
       harmonics.call<void>("push", one);
     }

@@ -215,6 +215,13 @@ std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& ana
 // What a yield field says in place of the yield when QL or QC is given.
 inline constexpr std::string_view kNoYieldWithLosses = "none with QL or QC: boards are drawn from lossless parts";
 
+// What the yield field of harmonic `harmonic` (1, 2, 3) shows for
+// `analysis`, given `result`, the run of interactive_yield_request(analysis)
+// when there was one: yield_harmonic_text; kNoYieldWithLosses when the
+// analysis has a tolerance and losses; else empty.
+std::string interactive_yield_text(const NetworkAnalysis& analysis, const std::optional<YieldResult>& result,
+                                   int harmonic);
+
 struct YieldChartOptions {
   double width = 360;   // px
   double height = 200;  // px

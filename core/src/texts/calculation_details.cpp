@@ -16,16 +16,11 @@ constexpr std::string_view kPlusMinus = "\xC2\xB1";
 
 // The yield beside the tolerance's verdicts, run on every hardware thread.
 void add_yield(CalculationDetails& out) {
-  const std::optional<YieldRequest> request = interactive_yield_request(*out.analysis);
-  if (!request) {
-    if (out.analysis->tolerance && !out.analysis->quality.lossless()) {
-      for (HarmonicDetails& h : out.details.harmonics) h.yield = kNoYieldWithLosses;
-    }
-    return;
+  if (const std::optional<YieldRequest> request = interactive_yield_request(*out.analysis)) {
+    out.yield = run_yield(*request);
   }
-  out.yield = run_yield(*request);
   for (std::size_t n = 0; n < out.details.harmonics.size(); ++n) {
-    out.details.harmonics[n].yield = yield_harmonic_text(*out.yield, static_cast<int>(n) + 1);
+    out.details.harmonics[n].yield = interactive_yield_text(*out.analysis, out.yield, static_cast<int>(n) + 1);
   }
 }
 

@@ -219,4 +219,11 @@ std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& ana
   return request;
 }
 
+std::string interactive_yield_text(const NetworkAnalysis& analysis, const std::optional<YieldResult>& result,
+                                   int harmonic) {
+  if (result) return yield_harmonic_text(*result, harmonic);
+  if (analysis.tolerance && !analysis.quality.lossless()) return std::string(kNoYieldWithLosses);
+  return {};
+}
+
 }  // namespace veltrane

@@ -323,6 +323,7 @@ class PageTest(unittest.TestCase):
     def shown_yield(self):
         return self.browser.evaluate("""(() => ({
           heading: document.getElementById('yield_heading').textContent,
+          legend: document.getElementById('yield_legend').textContent !== '',
           harmonics: [...document.querySelectorAll('#yield_harmonics figure')].map((f) => ({
             words: [...f.querySelectorAll('figcaption span')].map((s) => s.textContent),
             chart: f.querySelector('svg') && [f.querySelector('svg > title').textContent,
@@ -339,13 +340,13 @@ class PageTest(unittest.TestCase):
         return self.shown_yield()
 
     def expected_yield(self, row):
-        return {"heading": row["heading"], "harmonics": [
+        return {"heading": row["heading"], "legend": True, "harmonics": [
             {"words": [caption, verdict, text],
              "chart": [f"Effective value at {caption} over the boards", "img"]}
             for caption, verdict, text in zip(row["captions"], row["verdicts"], row["yields"])]}
 
     def test_the_yield_beside_the_verdicts_follows_the_tolerance(self):
-        self.assertEqual(self.shown_yield(), {"heading": "", "harmonics": []})
+        self.assertEqual(self.shown_yield(), {"heading": "", "legend": False, "harmonics": []})
         self.type_into("tol_lp", "5")
         self.type_into("tol_cp", "5")
         self.click("calc")
@@ -360,7 +361,7 @@ class PageTest(unittest.TestCase):
         # Without a tolerance there is none.
         self.type_into("tol_lp", "")
         self.type_into("tol_cp", "")
-        self.assertEqual(self.wait_for_yield(None), {"heading": "", "harmonics": []})
+        self.assertEqual(self.wait_for_yield(None), {"heading": "", "legend": False, "harmonics": []})
         # Nor with losses: the boards are drawn from lossless parts.
         self.type_into("tol_lp", "5")
         self.type_into("ql", "40")

@@ -142,6 +142,7 @@
       clearTimeout(busy);
       yieldBox.setAttribute('aria-busy', 'false');
       field('yield_heading').textContent = shown.heading;
+      field('yield_legend').textContent = shown.legend;
       field('yield_harmonics').replaceChildren(...shown.harmonics.map((h) => {
         const figure = document.createElement('figure');
         const caption = document.createElement('figcaption');

@@ -27,7 +27,7 @@
 //                                                               lossy network's own lines,
 //                                                               [] without losses
 //   yieldShown(calculated, tolLp, tolCp) -> {                  the yield beside the
-//       heading,                                                tolerance's verdicts, of the
+//       heading, legend,                                        tolerance's verdicts, of the
 //       harmonics: [{ caption, verdict, text, svg }] }          boards a change draws: the
 //                                                               first yield line, and per
 //                                                               harmonic its verdict, yield
@@ -491,6 +491,7 @@ val yield_shown(const val& calculated, const std::string& lp_tolerance, const st
     }
   }
   out.set("heading", heading);
+  out.set("legend", heading.empty() ? std::string() : std::string(veltrane::kYieldTextLegend));
   out.set("harmonics", harmonics);
   return out;
 }

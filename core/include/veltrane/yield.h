@@ -212,6 +212,12 @@ std::string yield_harmonic_text(const YieldResult& result, int harmonic);
 // drawn from lossless parts).
 std::optional<YieldRequest> interactive_yield_request(const NetworkAnalysis& analysis);
 
+// What the numbers of yield_harmonic_text are, for a front-end that shows
+// them under a heading.
+inline constexpr std::string_view kYieldTextLegend =
+    "Per harmonic: the share of boards keeping the verdict with its 95 % interval, then the 5th, 50th and 95th "
+    "percentile of the effective value.";
+
 // What a yield field says in place of the yield when QL or QC is given.
 inline constexpr std::string_view kNoYieldWithLosses = "none with QL or QC: boards are drawn from lossless parts";
 

@@ -366,10 +366,11 @@ void paint(DetailsWindow& d) {
   HDC dc = BeginPaint(d.window, &ps);
   for (std::size_t i = 0; i < kCount; ++i) {
     // A chart outside the region to paint is not drawn at all: clipping
-    // would keep its pixels, but not the time its drawing takes.
+    // would keep its pixels, but not the time its drawing takes. The region,
+    // not its bounding rectangle: the Smith chart lies between the reactance
+    // chart and the histograms, which a change of tolerance paints again.
     const RECT box = box_of(kDetailsControls[i], d.dpi);
-    RECT overlap;
-    if (d.charts[i] && IntersectRect(&overlap, &box, &ps.rcPaint)) paint_chart(dc, box, *d.charts[i]);
+    if (d.charts[i] && RectVisible(dc, &box)) paint_chart(dc, box, *d.charts[i]);
   }
   EndPaint(d.window, &ps);
 }

@@ -172,13 +172,18 @@ struct Painter {
 
 }  // namespace
 
-void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return;
+namespace {
+
+// Draws items [first, last) of `picture` into `box` of `dc`, the background
+// first when `first` is 0.
+void draw_items(HDC dc, const RECT& box, const ChartPicture& picture, std::size_t first, std::size_t last) {
   const int saved = SaveDC(dc);
   const Rgb& bg = picture.background;
-  HBRUSH background = CreateSolidBrush(RGB(bg.r, bg.g, bg.b));
-  FillRect(dc, &box, background);
-  DeleteObject(background);
+  if (first == 0) {
+    HBRUSH background = CreateSolidBrush(RGB(bg.r, bg.g, bg.b));
+    FillRect(dc, &box, background);
+    DeleteObject(background);
+  }
   IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
   SetGraphicsMode(dc, GM_ADVANCED);
   const double scale = (box.right - box.left) / picture.width / kSubpixels;
@@ -188,7 +193,8 @@ void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
   SetBkMode(dc, TRANSPARENT);
   {
     Tools tools(dc, bg);
-    for (const ChartItem& item : picture.items) {
+    for (std::size_t i = first; i < last; ++i) {
+      const ChartItem& item = picture.items[i];
       tools.draw_as(item);
       const bool clipped = item.clipped && picture.clip;
       const int item_state = clipped ? SaveDC(dc) : 0;
@@ -201,6 +207,87 @@ void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
     }
   }
   RestoreDC(dc, saved);
+}
+
+// How many leading items `a` and `b` share, drawn alike: none when their
+// size, background or clip differ.
+std::size_t same_start(const ChartPicture& a, const ChartPicture& b) {
+  if (a.width != b.width || a.height != b.height || a.background != b.background || a.clip != b.clip) return 0;
+  const auto [end_a, end_b] = std::mismatch(a.items.begin(), a.items.end(), b.items.begin(), b.items.end());
+  return static_cast<std::size_t>(end_a - a.items.begin());
+}
+
+HBITMAP make_bitmap(HDC dc, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+void copy_bitmap(HDC memory, HBITMAP from, HBITMAP to, int width, int height) {
+  HDC source = CreateCompatibleDC(memory);
+  HGDIOBJ old_source = SelectObject(source, from);
+  HGDIOBJ old = SelectObject(memory, to);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  SelectObject(source, old_source);
+  DeleteDC(source);
+}
+
+}  // namespace
+
+void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return;
+  draw_items(dc, box, picture, 0, picture.items.size());
+}
+
+ChartCanvas::~ChartCanvas() { forget(); }
+
+void ChartCanvas::forget() {
+  if (start_) DeleteObject(start_);
+  if (whole_) DeleteObject(whole_);
+  start_ = whole_ = nullptr;
+  drawn_.reset();
+  start_items_ = 0;
+}
+
+void ChartCanvas::paint(HDC dc, const RECT& box, const ChartPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return;
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (width != width_ || height != height_) forget();
+  width_ = width;
+  height_ = height;
+  HDC memory = CreateCompatibleDC(dc);
+  if (!whole_) {
+    start_ = make_bitmap(memory, width, height);
+    whole_ = make_bitmap(memory, width, height);
+  }
+  if (!start_ || !whole_) {  // no memory for them: drawn straight
+    DeleteDC(memory);
+    forget();
+    paint_chart(dc, box, picture);
+    return;
+  }
+  const RECT area{0, 0, width, height};
+  if (!drawn_ || !(*drawn_ == picture)) {
+    // The items this picture starts with as the last did are kept drawn.
+    const std::size_t same = drawn_ ? same_start(*drawn_, picture) : 0;
+    if (!drawn_ || same != start_items_) {
+      HGDIOBJ old = SelectObject(memory, start_);
+      draw_items(memory, area, picture, 0, same);
+      SelectObject(memory, old);
+      start_items_ = same;
+    }
+    copy_bitmap(memory, start_, whole_, width, height);
+    HGDIOBJ old = SelectObject(memory, whole_);
+    draw_items(memory, area, picture, start_items_, picture.items.size());
+    SelectObject(memory, old);
+    drawn_ = picture;
+  }
+  HGDIOBJ old = SelectObject(memory, whole_);
+  BitBlt(dc, box.left, box.top, width, height, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
 }
 
 }  // namespace veltrane::win32

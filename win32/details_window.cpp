@@ -48,6 +48,7 @@ struct DetailsWindow {
   // same one: the same text draws the same picture, and comparing texts keeps
   // the program file smaller than comparing the pictures' items.
   std::array<std::string, kCount> chart_texts;
+  std::array<ChartCanvas, kCount> canvases;
   std::array<HWND, kPartCount> part_controls{};
   // What each output and each line of the parts shows: asking a control for
   // its text is a message, and under Wine a request to the server.
@@ -370,7 +371,7 @@ void paint(DetailsWindow& d) {
     // not its bounding rectangle: the Smith chart lies between the reactance
     // chart and the histograms, which a change of tolerance paints again.
     const RECT box = box_of(kDetailsControls[i], d.dpi);
-    if (d.charts[i] && RectVisible(dc, &box)) paint_chart(dc, box, *d.charts[i]);
+    if (d.charts[i] && RectVisible(dc, &box)) d.canvases[i].paint(dc, box, *d.charts[i]);
   }
   EndPaint(d.window, &ps);
 }

@@ -249,6 +249,7 @@ void ChartCanvas::forget() {
   start_ = whole_ = nullptr;
   drawn_.reset();
   start_items_ = 0;
+  whole_drawn_ = false;
 }
 
 void ChartCanvas::paint(HDC dc, const RECT& box, const ChartPicture& picture) {
@@ -257,6 +258,16 @@ void ChartCanvas::paint(HDC dc, const RECT& box, const ChartPicture& picture) {
   if (width != width_ || height != height_) forget();
   width_ = width;
   height_ = height;
+  const bool same_picture = drawn_ && *drawn_ == picture;
+  // The bitmaps pay where a new picture starts with half its items or more
+  // as the last did; else it is drawn straight, as the first one is.
+  const std::size_t same = drawn_ && !same_picture ? same_start(*drawn_, picture) : 0;
+  if (!same_picture && 2 * same < picture.items.size()) {
+    paint_chart(dc, box, picture);
+    drawn_ = picture;
+    whole_drawn_ = false;
+    return;
+  }
   HDC memory = CreateCompatibleDC(dc);
   if (!whole_) {
     start_ = make_bitmap(memory, width, height);
@@ -269,10 +280,8 @@ void ChartCanvas::paint(HDC dc, const RECT& box, const ChartPicture& picture) {
     return;
   }
   const RECT area{0, 0, width, height};
-  if (!drawn_ || !(*drawn_ == picture)) {
-    // The items this picture starts with as the last did are kept drawn.
-    const std::size_t same = drawn_ ? same_start(*drawn_, picture) : 0;
-    if (!drawn_ || same != start_items_) {
+  if (!same_picture) {
+    if (same != start_items_ || !whole_drawn_) {
       HGDIOBJ old = SelectObject(memory, start_);
       draw_items(memory, area, picture, 0, same);
       SelectObject(memory, old);
@@ -283,7 +292,12 @@ void ChartCanvas::paint(HDC dc, const RECT& box, const ChartPicture& picture) {
     draw_items(memory, area, picture, start_items_, picture.items.size());
     SelectObject(memory, old);
     drawn_ = picture;
+  } else if (!whole_drawn_) {
+    HGDIOBJ old = SelectObject(memory, whole_);
+    draw_items(memory, area, picture, 0, picture.items.size());
+    SelectObject(memory, old);
   }
+  whole_drawn_ = true;
   HGDIOBJ old = SelectObject(memory, whole_);
   BitBlt(dc, box.left, box.top, width, height, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);

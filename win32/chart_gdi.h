@@ -15,10 +15,11 @@ namespace veltrane::win32 {
 // with the picture's background.
 void paint_chart(HDC dc, const RECT& box, const ChartPicture& picture);
 
-// A chart painted as paint_chart paints it, through two bitmaps it keeps:
-// the picture as last drawn, copied again while it stays the same, and the
-// items it started with as the picture before did (the Smith chart's
-// circles when the frequency changes), which are not drawn again.
+// A chart painted as paint_chart paints it, keeping what it drew: where a
+// picture starts with half its items or more as the last did (the Smith
+// chart's circles when the frequency changes), those items are copied from
+// a bitmap, not drawn again, and the whole picture is kept in another, to
+// be copied again while it stays the same.
 class ChartCanvas {
  public:
   ChartCanvas() = default;
@@ -35,6 +36,7 @@ class ChartCanvas {
   HBITMAP start_ = nullptr;  // the background and the first start_items_ items of drawn_
   HBITMAP whole_ = nullptr;  // all of drawn_
   std::size_t start_items_ = 0;
+  bool whole_drawn_ = false;  // whole_ holds drawn_
   std::optional<ChartPicture> drawn_;
 };
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -169,10 +169,6 @@ struct Painter {
                 static_cast<UINT>(text.size()), nullptr);
   }
 };
-
-}  // namespace
-
-namespace {
 
 // Draws items [first, last) of `picture` into `box` of `dc`, the background
 // first when `first` is 0.

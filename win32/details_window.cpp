@@ -48,7 +48,12 @@ struct DetailsWindow {
   // same one: the same text draws the same picture, and comparing texts keeps
   // the program file smaller than comparing the pictures' items.
   std::array<std::string, kCount> chart_texts;
+  std::array<ChartCanvas, kCount> canvases;
   std::array<HWND, kPartCount> part_controls{};
+  // What each output and each line of the parts shows: asking a control for
+  // its text is a message, and under Wine a request to the server.
+  std::array<std::wstring, kCount> shown_texts;
+  std::array<std::wstring, kPartCount> shown_part_texts;
   std::optional<Calculation> calculation;
   std::optional<MeasuredPart> measured_inductor;
   std::optional<MeasuredPart> measured_capacitor;
@@ -79,23 +84,25 @@ HWND make_part_control(const DetailsPartControl& c, HWND parent, std::size_t ind
 }
 
 
-// The control `c` at `box`: made where it belongs, as moving each one after
-// costs more than all else the window's first appearance does.
-HWND make_control(const DetailsControl& c, HWND parent, std::size_t index, const RECT& box) {
+// The control `c` at `box` with `text`: made where it belongs and with what
+// it shows, as moving each one or setting its text after costs more than all
+// else the window's first appearance does.
+HWND make_control(const DetailsControl& c, HWND parent, std::size_t index, const RECT& box,
+                  std::string_view text) {
   switch (c.kind) {
     case DetailsKind::label:
-      return create_child(parent, index, L"STATIC", c.caption,
+      return create_child(parent, index, L"STATIC", text,
                           SS_NOPREFIX | (c.align == form::Align::right ? SS_RIGHT : SS_CENTER), 0,
                           box);
     case DetailsKind::output:
     case DetailsKind::input:
-      return create_child(parent, index, L"EDIT", c.caption,
+      return create_child(parent, index, L"EDIT", text,
                           WS_TABSTOP | ES_AUTOHSCROLL |
                               (c.align == form::Align::centre ? ES_CENTER : ES_LEFT) |
                               (c.kind == DetailsKind::output ? ES_READONLY : 0),
                           WS_EX_CLIENTEDGE, box);
     case DetailsKind::save_button:
-      return create_child(parent, index, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, box);
+      return create_child(parent, index, L"BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, box);
     case DetailsKind::chart:
       break;
   }
@@ -108,8 +115,10 @@ std::optional<ChartPicture> chart_of(const DetailsControl& c, const DetailsWindo
 }
 
 // Only a text that changed is set: each one set is painted again.
-void set_changed_text(HWND control, const std::wstring& text) {
-  if (text != text_of(control)) SetWindowTextW(control, text.c_str());
+void set_changed_text(HWND control, std::wstring& shown, std::wstring text) {
+  if (text == shown) return;
+  SetWindowTextW(control, text.c_str());
+  shown = std::move(text);
 }
 
 // Each part's line, the notes, and Clear where a file is loaded.
@@ -124,34 +133,34 @@ void refresh_parts(DetailsWindow& d) {
     const DetailsPartControl& c = form::kDetailsPartControls[i];
     if (c.kind == PartsKind::line) {
       const std::string line = d.real.real ? part_line(c.role, d.real.real->network_inputs) : std::string();
-      set_changed_text(d.part_controls[i], to_utf16(line));
+      set_changed_text(d.part_controls[i], d.shown_part_texts[i], to_utf16(line));
     } else if (c.kind == PartsKind::notes) {
-      set_changed_text(d.part_controls[i], to_utf16(notes));
+      set_changed_text(d.part_controls[i], d.shown_part_texts[i], to_utf16(notes));
     } else if (c.kind == PartsKind::clear_button) {
       EnableWindow(d.part_controls[i], d.measured(c.role).has_value());
     }
   }
 }
 
-void refresh(DetailsWindow& d) {
-  const auto typed =
-      form::details_input_texts([&d](std::size_t i) { return to_utf8(text_of(d.controls[i])); });
-  const auto parts = form::details_part_texts([&d](std::size_t i) {
-    return d.part_controls[i] ? to_utf8(text_of(d.part_controls[i])) : std::string();
-  });
+// The core's details of the calculation for the details fields' texts
+// `typed` and the parts' `parts`.
+void read_details(DetailsWindow& d, const std::array<std::string, kExtraFieldCaptions.size()>& typed,
+                  const std::array<std::string, kPartFieldCaptions.size()>& parts) {
   const MeasuredPart* lp = d.measured_inductor ? &*d.measured_inductor : nullptr;
   const MeasuredPart* cp = d.measured_capacitor ? &*d.measured_capacitor : nullptr;
   d.real = d.calculation ? calculation_details_real(*d.calculation, form::extra_texts(typed),
                                                     form::part_texts(parts), lp, cp)
                          : RealCalculationDetails{};
   d.shown = d.real.shown;
+}
+
+// Shows the details read: each text, chart and button that changed.
+void show_details(DetailsWindow& d) {
   const bool can_save = d.shown.analysis && d.shown.analysis->ok();
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::output) {
-      // Only a text that changed is set: each one set is painted again.
-      const std::wstring text = to_utf16(form::details_value_text(d.shown, c));
-      if (text != text_of(d.controls[i])) SetWindowTextW(d.controls[i], text.c_str());
+      set_changed_text(d.controls[i], d.shown_texts[i], to_utf16(form::details_value_text(d.shown, c)));
     } else if (c.kind == DetailsKind::save_button) {
       EnableWindow(d.controls[i], can_save);
     } else if (c.kind == DetailsKind::chart) {
@@ -166,6 +175,14 @@ void refresh(DetailsWindow& d) {
     }
   }
   refresh_parts(d);
+}
+
+void refresh(DetailsWindow& d) {
+  read_details(d, form::details_input_texts([&d](std::size_t i) { return to_utf8(text_of(d.controls[i])); }),
+               form::details_part_texts([&d](std::size_t i) {
+                 return d.part_controls[i] ? to_utf8(text_of(d.part_controls[i])) : std::string();
+               }));
+  show_details(d);
 }
 
 // "Name (*.ext)\0*.ext\0...\0": the filters of the files a save button writes.
@@ -326,8 +343,11 @@ bool create_children(DetailsWindow& d) {
   for (std::size_t i = 0; i < kCount; ++i) {
     const DetailsControl& c = kDetailsControls[i];
     if (c.kind == DetailsKind::chart) continue;
-    d.controls[i] = make_control(c, d.window, i, box_of(c, d.dpi));
+    const std::string_view text =
+        c.kind == DetailsKind::output ? form::details_value_text(d.shown, c) : c.caption;
+    d.controls[i] = make_control(c, d.window, i, box_of(c, d.dpi), text);
     if (!d.controls[i]) return false;
+    d.shown_texts[i] = to_utf16(text);
     set_child_font(d.controls[i], d.font, c.kind == DetailsKind::output || c.kind == DetailsKind::input);
     const std::string_view name = c.accessible.empty() ? c.caption : c.accessible;
     if (c.kind != DetailsKind::label) set_accessible_name(d.controls[i], to_utf16(name));
@@ -348,10 +368,11 @@ void paint(DetailsWindow& d) {
   HDC dc = BeginPaint(d.window, &ps);
   for (std::size_t i = 0; i < kCount; ++i) {
     // A chart outside the region to paint is not drawn at all: clipping
-    // would keep its pixels, but not the time its drawing takes.
+    // would keep its pixels, but not the time its drawing takes. The region,
+    // not its bounding rectangle: the Smith chart lies between the reactance
+    // chart and the histograms, which a change of tolerance paints again.
     const RECT box = box_of(kDetailsControls[i], d.dpi);
-    RECT overlap;
-    if (d.charts[i] && IntersectRect(&overlap, &box, &ps.rcPaint)) paint_chart(dc, box, *d.charts[i]);
+    if (d.charts[i] && RectVisible(dc, &box)) d.canvases[i].paint(dc, box, *d.charts[i]);
   }
   EndPaint(d.window, &ps);
 }
@@ -359,8 +380,18 @@ void paint(DetailsWindow& d) {
 LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
+      // The calculation it opens with, if any.
+      if (const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam); create->lpCreateParams) {
+        d.calculation = *static_cast<const Calculation*>(create->lpCreateParams);
+      }
+      // The fields open with the table's texts (the parts' empty), and the
+      // outputs are made with what they show for them.
+      read_details(d, form::details_input_texts([](std::size_t i) {
+                     return std::string(kDetailsControls[i].caption);
+                   }),
+                   {});
       if (!create_children(d)) return -1;
-      refresh(d);
+      show_details(d);
       return 0;
     case WM_COMMAND: {
       const auto index = static_cast<std::size_t>(LOWORD(wparam) - kFirstChildId);
@@ -395,7 +426,7 @@ LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-HWND create_details_window(HWND owner) {
+HWND create_details_window(HWND owner, const Calculation* calculation) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!register_window_class<DetailsWindow, lay_out, handle_message>(kDetailsClass)) {
     return nullptr;
@@ -415,7 +446,8 @@ HWND create_details_window(HWND owner) {
   int top = beside.bottom;
   if (top + height > work.bottom) top = std::max<int>(work.top, work.bottom - height);
   return CreateWindowExW(kExStyle, kDetailsClass, to_utf16(form::kDetailsCaption).c_str(), kStyle,
-                         left, top, width, height, owner, nullptr, instance, nullptr);
+                         left, top, width, height, owner, nullptr, instance,
+                         const_cast<Calculation*>(calculation));
 }
 
 void show_calculation(HWND details, const Calculation& calculation) {

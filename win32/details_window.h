@@ -17,9 +17,9 @@ inline constexpr wchar_t kDetailsClass[] = L"VeltraneDetails";
 // charts are painted by the window and have no child window).
 constexpr int details_id(std::size_t table_index) { return child_id(table_index); }
 
-// Creates the details window, owned by `owner` (not shown); nullptr when it
-// cannot be created.
-HWND create_details_window(HWND owner);
+// Creates the details window, owned by `owner` (not shown), showing
+// `calculation` when one is given; nullptr when it cannot be created.
+HWND create_details_window(HWND owner, const Calculation* calculation = nullptr);
 
 // Shows `calculation` in the details window.
 void show_calculation(HWND details, const Calculation& calculation);

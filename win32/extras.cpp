@@ -23,9 +23,8 @@ void enable_copy(HWND form, bool enabled) {
 
 void show_details(HWND form, Extras& extras) {
   if (!extras.details) {
-    extras.details = create_details_window(form);
+    extras.details = create_details_window(form, extras.last ? &*extras.last : nullptr);
     if (!extras.details) return;
-    if (extras.last) show_calculation(extras.details, *extras.last);
   }
   ShowWindow(extras.details, SW_SHOWNORMAL);
   SetForegroundWindow(extras.details);

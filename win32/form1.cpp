@@ -172,13 +172,13 @@ void name_fields(Form1& f) {
   }
 }
 
-// Writes `text` and shows it from its first character.
-void write_output(Form1& f, std::size_t index, const std::wstring& text) {
-  HWND field = f.controls[index];
-  SetWindowTextW(field, text.c_str());
+// Writes `text` and shows it from its first character. A text that is
+// already there is not set again, which would paint it again; a text set
+// changes the field, and so its tooltip (EN_CHANGE).
+void write_output(HWND field, const std::wstring& text) {
+  if (text != text_of(field)) SetWindowTextW(field, text.c_str());
   SendMessageW(field, EM_SETSEL, 0, 0);
   SendMessageW(field, EM_SCROLLCARET, 0, 0);
-  update_tooltip(f, index);
 }
 
 void calc_click(Form1& f) {
@@ -193,8 +193,8 @@ void calc_click(Form1& f) {
   for (std::size_t i = 0; i < kDisplayOrder.size(); ++i) {
     const std::size_t index = index_of(kDisplayOrder[i].name);
     if (index == kControls.size() || !f.controls[index]) continue;
-    write_output(f, index, i < texts.produced ? to_utf16(texts.*kDisplayOrder[i].text)
-                                              : std::wstring());
+    write_output(f.controls[index], i < texts.produced ? to_utf16(texts.*kDisplayOrder[i].text)
+                                                       : std::wstring());
   }
   calculated(f.window, f.extras, calculation);
   if (!texts.complete()) {

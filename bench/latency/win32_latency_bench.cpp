@@ -98,19 +98,22 @@ BOOL CALLBACK add_child(HWND child, LPARAM data) {
   return TRUE;
 }
 
-// The windows `tops` and all their children.
+// The windows `tops` and all their children that are shown. Whether a
+// window of another process is shown takes a request to the Wine server for
+// it and each of its parents: it is asked once here, not at every look at
+// the windows, which made one look at the details window's 83 take about
+// 10 ms in place of 6.
 std::vector<HWND> with_children(const std::vector<HWND>& tops) {
   std::vector<HWND> all;
   for (HWND top : tops) {
     all.push_back(top);
     EnumChildWindows(top, add_child, reinterpret_cast<LPARAM>(&all));
   }
+  std::erase_if(all, [](HWND w) { return !IsWindowVisible(w); });
   return all;
 }
 
-bool needs_paint(HWND window) {
-  return IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE);
-}
+bool needs_paint(HWND window) { return GetUpdateRect(window, nullptr, FALSE); }
 
 // Waits until none of `windows` is left to paint, then until the program's
 // thread is back from its paint in progress. One window is asked at a time,

@@ -19,20 +19,24 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
                                                 const PartTexts& parts, const MeasuredPart* lp,
                                                 const MeasuredPart* cp) {
   RealCalculationDetails out;
-  out.shown = calculation_details(calculation, extras);
   out.fields = read_part_fields(parts);
-  if (blank(parts) && !lp && !cp) return out;
+  if (blank(parts) && !lp && !cp) {
+    out.shown = calculation_details(calculation, extras);
+    return out;
+  }
+  // The ideal details are not made here: their yield would be thrown away.
+  const std::string tolerance = tolerance_reading_text(extras[extra_index(ExtraField::lp_tolerance)],
+                                                       extras[extra_index(ExtraField::cp_tolerance)]);
   if (!out.fields.ok()) {
-    out.shown = {};
-    out.shown.tolerance_reading = calculation_details(calculation, extras).tolerance_reading;
+    out.shown.tolerance_reading = tolerance;
     out.shown.texts.failure = CalculateFailure::not_understood;
     out.shown.texts.message = out.fields.message;
     out.shown.note = out.fields.message;
     return out;
   }
-  // QL or QC refused: as the ideal details say it.
-  if (!out.shown.analysis && out.shown.texts.failure == CalculateFailure::not_understood &&
-      !read_extra_fields(extras).quality_message.empty()) {
+  // QL or QC refused: as the ideal details say it (they stop before the yield).
+  if (!read_extra_fields(extras).quality_message.empty()) {
+    out.shown = calculation_details(calculation, extras);
     return out;
   }
   RealParts real_parts;
@@ -45,8 +49,6 @@ RealCalculationDetails calculation_details_real(const Calculation& calculation, 
   if (lp) texts[input_index(Quantity::inductance)] = {};
   if (cp) texts[input_index(Quantity::capacitance)] = {};
   out.real = run_calculate_real(texts, real_parts);
-  const std::string tolerance = out.shown.tolerance_reading;
-  out.shown = {};
   out.shown.tolerance_reading = tolerance;
   out.shown.texts = out.real->texts;
   out.shown.note = out.shown.texts.message;

@@ -408,7 +408,9 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   constexpr auto kQuantityJobs = static_cast<unsigned>(kQuantities);
   Pilot pilot;
   pilot.sorted = values_of(plan, 0, pilot_boards);
-  run_jobs(workers, kQuantityJobs, [&](unsigned k) {
+  // Values are sorted and selected on as many threads as their count is
+  // worth: a thread started for a few thousand costs more than it saves.
+  run_jobs(thread_count(threads, pilot_boards), kQuantityJobs, [&](unsigned k) {
     yield::arrange_pilot(pilot.sorted[k]);
     pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
     if (pilot.sorted[k].empty()) return;
@@ -459,7 +461,13 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   // pilot had no value to set it by), from every value.
   std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
   std::array<bool, kQuantities> missed{};
-  run_jobs(workers, kQuantityJobs, [&](unsigned k) {
+  std::int64_t most_kept = pilot_boards;  // the values a quantity's percentiles are selected from
+  for (std::size_t k = 0; k < kQuantities && bracketed; ++k) {
+    std::int64_t kept = 0;
+    for (const Tally& t : tallies) kept += static_cast<std::int64_t>(t.kept[k].used);
+    most_kept = std::max(most_kept, kept);
+  }
+  run_jobs(thread_count(threads, most_kept), kQuantityJobs, [&](unsigned k) {
     const std::int64_t n = total.count[k];
     if (n == 0) return;
     if (!bracketed) {

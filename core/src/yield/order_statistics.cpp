@@ -50,9 +50,9 @@ Slotting::Slotting(std::span<const double> sorted, int bins) {
     }
     if (!usable_range(from_, to_, buckets_)) to_ = 1;
   }
-  scale_ = buckets_ / (to_ - from_);
-  offset_ = 1 - from_ * scale_;
-  last_ = buckets_ + 1;
+  scale_.scale = buckets_ / (to_ - from_);
+  scale_.offset = 1 - from_ * scale_.scale;
+  scale_.last = buckets_ + 1;
 }
 
 YieldHistogram Slotting::histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const {

@@ -29,6 +29,18 @@ std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) noexcept;
 // reorders.
 YieldPercentiles select_percentiles(std::vector<double>& values);
 
+// How a value finds its slot: one multiply and add, each rounding
+// non-decreasing in x, then clamped: above in the double (+inf among them),
+// below in the whole number, which takes no branch.
+struct SlotScale {
+  double scale = 1, offset = 1, last = 2;  // offset = 1 - from scale, last = buckets + 1
+
+  std::size_t slot(double x) const noexcept {
+    const auto t = static_cast<std::int64_t>(std::min(x * scale + offset, last));  // one instruction
+    return static_cast<std::size_t>(t < 0 ? 0 : t);
+  }
+};
+
 // Slot 0 holds the values below the range, slots 1 .. buckets its equal
 // buckets, slot buckets + 1 the values from its end up, +inf among them.
 // Non-decreasing in the value, so a slot holds a contiguous run of the
@@ -41,13 +53,8 @@ class Slotting {
   // never below 0, in `bins` display bins of equal fine buckets.
   Slotting(std::span<const double> sorted_pilot, int bins);
 
-  // One multiply and add, each rounding non-decreasing in x, then clamped:
-  // above in the double (+inf among them), below in the whole number, which
-  // takes no branch.
-  std::size_t slot(double x) const noexcept {
-    const auto t = static_cast<std::int64_t>(std::min(x * scale_ + offset_, last_));  // one instruction
-    return static_cast<std::size_t>(t < 0 ? 0 : t);
-  }
+  std::size_t slot(double x) const noexcept { return scale_.slot(x); }
+  const SlotScale& scale() const noexcept { return scale_; }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 
   // The display histogram of merged slot counts; `excluded` of the values
@@ -55,8 +62,8 @@ class Slotting {
   YieldHistogram histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const;
 
  private:
-  double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
-  double offset_ = 1, last_ = 2;  // 1 - from_ scale_, buckets_ + 1
+  double from_ = 0, to_ = 1, buckets_ = 1;
+  SlotScale scale_;
   std::size_t bins_ = 1, per_bin_ = 1;
 };
 

@@ -32,6 +32,7 @@ using yield::SlotRun;
 using yield::FrequencyTerms;
 using yield::kExcluded;  // no value: a statistic passes it over
 using yield::kResonance;
+using yield::kSinks;
 
 constexpr double kPercent = 100;
 constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a thread
@@ -39,7 +40,6 @@ constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a th
 // others' work are made up for by the rest.
 constexpr std::int64_t kBlockBoards = 1 << 14;
 constexpr std::size_t kQuantities = 4;  // the values at Fo, 2 Fo, 3 Fo, and Fres
-constexpr std::size_t kSinks = 8;
 static_assert(kMaxYieldSamples <= std::numeric_limits<std::uint32_t>::max(), "a thread's count fits a counter");
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
@@ -84,6 +84,7 @@ struct RunPlan {
   std::array<bool, 3> capacitive{};  // the nominal verdicts
   std::array<std::optional<YieldWindow>, 3> windows{};
   bool tame = false;  // no board can meet a refusal but a zero susceptance or a negative value
+  bool quads = false;  // the processor runs the loops four boards wide
 };
 
 // A batch of boards as the statistics take them: per quantity the value of
@@ -109,8 +110,9 @@ void check_board(const RunPlan& plan, double Lp, double Cp, std::size_t i, Batch
   }
 }
 
-template <class Ops, YieldDistribution distribution, typename Visit>
+template <class Kernel, class Ops, YieldDistribution distribution, typename Visit>
 void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+  constexpr bool kChecked = std::is_same_v<Ops, typename Kernel::Checked>;
   BatchParts parts;
   BatchBoards boards;
   constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
@@ -121,14 +123,16 @@ void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Vi
       parts.Lp[i] = p.Lp;
       parts.Cp[i] = p.Cp;
     }
-    if (count % yield::kLanes != 0) {  // the last pair's other board: a copy of the last
-      parts.Lp[count] = parts.Lp[count - 1];
-      parts.Cp[count] = parts.Cp[count - 1];
+    for (std::size_t i = count; i % Kernel::kWidth != 0; ++i) {  // the last lanes: copies of the last board
+      parts.Lp[i] = parts.Lp[count - 1];
+      parts.Cp[i] = parts.Cp[count - 1];
     }
-    yield::evaluate_batch<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
+    Kernel::template evaluate<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
     // Which boards a tame run refused, the checks tell.
-    if constexpr (!std::is_same_v<Ops, yield::CheckedLanes>) {
-      if (!boards.out.all_fine) yield::evaluate_batch<yield::CheckedLanes>(plan.terms, plan.capacitive, parts, count, boards.out);
+    if constexpr (!kChecked) {
+      if (!boards.out.all_fine) {
+        Kernel::template evaluate<typename Kernel::Checked>(plan.terms, plan.capacitive, parts, count, boards.out);
+      }
     }
     boards.count = count;
     boards.unresolved = {};
@@ -137,23 +141,38 @@ void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Vi
         if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
       }
     }
-    visit(boards);
+    visit(Kernel{}, boards);
   }
 }
 
-// Calls visit(batch) for boards [begin, end), a batch at a time.
-template <typename Visit>
+// Calls visit(Kernel{}, batch) for boards [begin, end), a batch at a time,
+// by Kernel's loops.
+template <class Kernel, typename Visit>
 void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
   constexpr auto kUniform = YieldDistribution::uniform;
   constexpr auto kNormal = YieldDistribution::normal;
+  using Plain = typename Kernel::Plain;
+  using Checked = typename Kernel::Checked;
   const bool uniform = plan.draw.distribution == kUniform;
   if (plan.tame) {
-    uniform ? batches<yield::LaneArithmetic, kUniform>(plan, begin, end, visit)
-            : batches<yield::LaneArithmetic, kNormal>(plan, begin, end, visit);
+    uniform ? batches<Kernel, Plain, kUniform>(plan, begin, end, visit)
+            : batches<Kernel, Plain, kNormal>(plan, begin, end, visit);
   } else {
-    uniform ? batches<yield::CheckedLanes, kUniform>(plan, begin, end, visit)
-            : batches<yield::CheckedLanes, kNormal>(plan, begin, end, visit);
+    uniform ? batches<Kernel, Checked, kUniform>(plan, begin, end, visit)
+            : batches<Kernel, Checked, kNormal>(plan, begin, end, visit);
   }
+}
+
+// The same by the widest loops this processor runs.
+template <typename Visit>
+void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) {
+    for_each_batch<yield::quads::Kernel>(plan, begin, end, visit);
+    return;
+  }
+#endif
+  for_each_batch<yield::pairs::Kernel>(plan, begin, end, visit);
 }
 
 // Every value of each quantity of boards [begin, end).
@@ -161,7 +180,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
                                                        std::int64_t end) {
   std::array<std::vector<double>, kQuantities> v;
   for (std::vector<double>& column : v) column.reserve(static_cast<std::size_t>(end - begin));
-  for_each_batch(plan, begin, end, [&](const BatchBoards& b) {
+  for_each_batch(plan, begin, end, [&](auto, const BatchBoards& b) {
     for (std::size_t k = 0; k < kQuantities; ++k) {
       for (std::size_t i = 0; i < b.count; ++i) {
         if (b.out.q[k][i] != kExcluded) v[k].push_back(b.out.q[k][i]);
@@ -228,30 +247,30 @@ Tally fresh_tally(const Pilot& pilot, std::int64_t boards = 0) {
   return t;
 }
 
-// One pass over a quantity's values: each counted in its slot, and written
-// at the end of the kept ones, which take it when its slot is in a run.
-template <bool keep>
-void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting_of_pilot,
+// One pass over a quantity's values: each counted in its slot (a board
+// without a value in one of the kSinks after the last by its place in the
+// batch), and written at the end of the kept ones, which take it when its
+// slot is in a run.
+template <class Kernel, bool keep>
+void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting,
                     const unsigned char* kept_slot, std::uint32_t* slots, KeptValues& kept, std::int64_t& with_value) {
+  std::array<std::uint32_t, yield::kBatch> slot_of;
+  with_value += static_cast<std::int64_t>(Kernel::slots(q, count, slotting.scale(), slot_of.data()));
   if constexpr (keep) kept.make_room(count);
-  const yield::Slotting slotting = slotting_of_pilot;  // its own copy: no store here changes it
   double* out = kept.values.get();
   std::size_t used = kept.used;
-  std::int64_t counted = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double x = q[i];
-    const std::size_t s = slotting.slot(x) + (i % kSinks) * yield::bit(x == kExcluded);
+    const std::uint32_t s = slot_of[i];
     ++slots[s];
-    counted += x != kExcluded;
     if constexpr (keep) {
-      out[used] = x;
+      out[used] = q[i];
       used += kept_slot[s];
     }
   }
   kept.used = used;
-  with_value += counted;
 }
 
+template <class Kernel>
 void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
   for (std::size_t n = 0; n < 3; ++n) {
     t.unresolved[n] += b.unresolved[n];
@@ -264,7 +283,7 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     t.in_window[n] += inside;
   }
   for (std::size_t k = 0; k < kQuantities; ++k) {
-    const auto count = keep ? count_quantity<true> : count_quantity<false>;
+    const auto count = keep ? count_quantity<Kernel, true> : count_quantity<Kernel, false>;
     count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.counters[k].data(), t.kept[k],
           t.count[k]);
   }
@@ -398,6 +417,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   plan.freq = request.network.freq;
   plan.terms = yield::frequency_terms(plan.freq);
   plan.windows = request.windows;
+  plan.quads = yield::quads_available();
   plan.tame = yield::tame_run(plan.freq, plan.draw.Lp, plan.draw.lp_fraction, plan.draw.Cp, plan.draw.cp_fraction);
   for (std::size_t n = 0; n < 3; ++n) plan.capacitive[n] = nominal.harmonics[n].kind == ReactanceKind::Capacitive;
 
@@ -438,7 +458,9 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     if (tally.counters[0].empty()) tally = fresh_tally(pilot, std::max<std::int64_t>(1, bracketed ? samples / workers : 1));
     const std::int64_t begin = block * kBlockBoards;
     const std::int64_t end = std::min(samples, begin + kBlockBoards);
-    for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tally); });
+    for_each_batch(plan, begin, end, [&](auto kernel, const BatchBoards& b) {
+      count_batch<decltype(kernel)>(plan, pilot, bracketed, b, tally);
+    });
   });
   Tally total = fresh_tally(pilot);
   for (const Tally& t : tallies) {

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+// The yield's hot loops on a few boards at a time, in the vector extension
+// GCC and Clang share: each lane rounds as the same scalar operation would,
+// so the numbers are those of evaluate_network's, and the divisions of
+// several boards overlap. sample_network.h includes this file inside a
+// namespace of its own once per vector width, with VELTRANE_LANE_BYTES set
+// (16: SSE2 or none; 32: compiled for AVX2), after the headers it needs.
+// No include guard: each inclusion defines the same names in another
+// namespace.
+
+using Lanes = double __attribute__((vector_size(VELTRANE_LANE_BYTES)));
+using Mask = decltype(Lanes{} < Lanes{});  // per lane all bits set (true) or none
+inline constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
+static_assert(kBatch % kLanes == 0);
+
+inline Lanes load(const double* at) noexcept {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+inline void store(double* at, Lanes v) noexcept { std::memcpy(at, &v, sizeof v); }
+inline Lanes splat(double v) noexcept { return v - Lanes{}; }
+inline Lanes lanes(double v) noexcept { return splat(v); }
+inline Lanes lanes(Lanes v) noexcept { return v; }
+inline Mask finite(Lanes v) noexcept { return v - v == 0; }  // NaN for inf and NaN
+inline Mask usable_divisor(Lanes v) noexcept { return finite(v) & (v != 0); }
+// A divisor as it is, or 1 in place of 0: the quotient is then a number
+// that the board's mask discards, and no division by zero is made.
+inline Lanes nonzero(Lanes v) noexcept {
+  return v + reinterpret_cast<Lanes>(reinterpret_cast<Mask>(splat(1.0)) & (v == 0));
+}
+inline Lanes select(Mask m, Lanes a, Lanes b) noexcept {
+  return reinterpret_cast<Lanes>((reinterpret_cast<Mask>(a) & m) | (reinterpret_cast<Mask>(b) & ~m));
+}
+inline bool any(Mask m) noexcept {
+  auto bits = m[0];
+  for (std::size_t i = 1; i < kLanes; ++i) bits |= m[i];
+  return bits != 0;
+}
+
+// The model's arithmetic on kLanes boards: each operation rounded once per
+// lane, a zero divisor replaced by 1. Checks nothing: for runs whose boards
+// cannot meet a refusal of these operations (see `tame_run`).
+struct LaneArithmetic {
+  template <class A, class B>
+  static Lanes mul(A a, B b) noexcept {
+    return lanes(a) * lanes(b);
+  }
+  template <class A, class B>
+  static Lanes sub(A a, B b) noexcept {
+    return lanes(a) - lanes(b);
+  }
+  template <class A, class B>
+  static Lanes div(A a, B b) noexcept {
+    return lanes(a) / nonzero(lanes(b));
+  }
+  // The parts are positive, so is what is rooted: fabs changes nothing but
+  // spares the root an error path.
+  static Lanes sqrt(Lanes a) noexcept {
+#if VELTRANE_LANE_BYTES == 32
+    return reinterpret_cast<Lanes>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(a)));
+#elif defined(__SSE2__)
+    return reinterpret_cast<Lanes>(_mm_sqrt_pd(reinterpret_cast<__m128d>(a)));
+#else
+    Lanes root;
+    for (std::size_t i = 0; i < kLanes; ++i) root[i] = std::sqrt(std::fabs(a[i]));
+    return root;
+#endif
+  }
+  void keep_if(Mask) noexcept {}
+};
+
+// LaneArithmetic that clears a lane of `fine` where evaluate_network's
+// checked arithmetic would refuse the operation: a product, difference or
+// quotient that is not finite, a divisor of 0.
+struct CheckedLanes : LaneArithmetic {
+  Mask fine = Lanes{} == Lanes{};  // every lane
+
+  template <class A, class B>
+  Lanes mul(A a, B b) noexcept {
+    return finished(lanes(a) * lanes(b));
+  }
+  template <class A, class B>
+  Lanes sub(A a, B b) noexcept {
+    return finished(lanes(a) - lanes(b));
+  }
+  template <class A, class B>
+  Lanes div(A a, B b) noexcept {
+    fine &= lanes(b) != 0;
+    return finished(lanes(a) / nonzero(lanes(b)));
+  }
+  void keep_if(Mask m) noexcept { fine &= m; }
+
+ private:
+  Lanes finished(Lanes v) noexcept {
+    fine &= finite(v);
+    return v;
+  }
+};
+
+// A quotient not yet divided, so that one division serves whichever of two
+// formulas a board takes.
+struct Quotient {
+  Lanes dividend;
+  Lanes divisor;
+};
+
+// `Ops`, with the division left undone.
+template <class Ops>
+struct DeferredDivision {
+  Ops& ops;
+  template <class A, class B>
+  Lanes mul(A a, B b) noexcept {
+    return ops.mul(a, b);
+  }
+  template <class A, class B>
+  Quotient div(A a, B b) noexcept {
+    return {lanes(a), lanes(b)};
+  }
+};
+
+// Boards 0 .. count - 1 of `parts`, all positive (the slots up to the next
+// whole kLanes hold copies of the last board), against the nominal verdicts
+// `capacitive`, by `Ops`: CheckedLanes, which tells each board's `fine`, or
+// LaneArithmetic for a tame run, which tells `all_fine` only. In stages over
+// the whole batch, so that the boards' divisions overlap.
+template <class Ops>
+void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
+                    std::size_t count, BatchOutcome& out) noexcept {
+  constexpr bool kChecked = !std::is_same_v<Ops, LaneArithmetic>;
+  const Lanes w1 = splat(t.w1);
+  const Mask run_fine = splat(t.fine ? 1.0 : 0.0) != 0;
+  std::array<Lanes, kBatch / kLanes> XL, XC;
+  std::array<Mask, kBatch / kLanes> fine;
+  Mask refused = ~run_fine;  // lanes where a board was refused
+  for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
+    Ops ops;
+    ops.keep_if(run_fine);
+    const Lanes Lp = load(&parts.Lp[i]);
+    const Lanes Cp = load(&parts.Cp[i]);
+    XL[p] = model::inductive_reactance(Lp, w1, ops);
+    XC[p] = model::capacitive_reactance(Cp, w1, ops);
+    store(&out.q[kResonance][i], model::resonance(Lp, Cp, ops));
+    if constexpr (kChecked) fine[p] = ops.fine;
+  }
+  for (std::size_t n = 0; n < 3; ++n) {
+    const Lanes gn = splat(t.gn[n]);
+    const Lanes wn = splat(t.wn[n]);
+    const Mask nominal = splat(capacitive[n] ? 1.0 : 0.0) != 0;
+    for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
+      Ops ops;
+      if constexpr (kChecked) ops.keep_if(fine[p]);
+      const Lanes Fres = load(&out.q[kResonance][i]);
+      const Lanes B = model::susceptance(XC[p], XL[p], n, ops);
+      const Lanes R = model::inverse_susceptance(B, ops);
+      const Mask cap = gn > Fres;
+      // The capacitance and the inductance are each one division: the board's
+      // dividend and divisor chosen, then divided.
+      const Quotient c = model::capacitive_value(R, wn, DeferredDivision<Ops>{ops});
+      const Quotient l = model::inductive_value(R, wn, DeferredDivision<Ops>{ops});
+      const Lanes value = ops.div(select(cap, c.dividend, l.dividend), select(cap, c.divisor, l.divisor));
+      // A zero Bn, and a negative value (rounding across the resonance),
+      // evaluate_network refuses whatever the arithmetic.
+      const Mask kept = (B != 0) & (value >= 0);
+      if constexpr (kChecked) {
+        fine[p] = ops.fine & kept;
+      } else {
+        refused |= ~kept;
+      }
+      // The masks compared bit by bit: a lane compare of integers is not SSE2.
+      store(&out.q[n][i], select(~(cap ^ nominal), value, splat(kExcluded)));
+    }
+  }
+  if constexpr (kChecked) {
+    for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
+      refused |= ~fine[p];
+      std::memcpy(&out.fine[i], &fine[p], sizeof fine[p]);
+    }
+  }
+  out.all_fine = !any(refused);
+}
+
+// The slot of each of the values x[0 .. count - 1] by `scale` (as
+// SlotScale::slot gives it), and for a value without one (+inf), the slot
+// after the last plus its place in the batch modulo kSinks; returns how many
+// had a value.
+inline std::size_t slots_of(const double* x, std::size_t count, const SlotScale& scale,
+                            std::uint32_t* slot) noexcept {
+  static_assert(kSinks % kLanes == 0);
+  using Whole = std::int32_t __attribute__((vector_size(VELTRANE_LANE_BYTES / 2)));
+  const Lanes by = splat(scale.scale), plus = splat(scale.offset), last = splat(scale.last);
+  const Lanes infinity = splat(kExcluded);
+  Lanes lane_index{};
+  for (std::size_t i = 0; i < kLanes; ++i) lane_index[i] = static_cast<double>(i);
+  std::size_t without_value = 0;
+  for (std::size_t i = 0; i < count; i += kLanes) {
+    const Lanes v = load(&x[i]);
+    const Lanes at = v * by + plus;
+    const Lanes below_last = select(last < at, last, at);  // std::min(at, last)
+    const Lanes clamped = select(below_last > 0, below_last, Lanes{});  // a NaN, too, to 0
+    const Mask none = v == infinity;
+    const Lanes sink = splat(static_cast<double>(i % kSinks)) + lane_index;
+    const Whole whole = __builtin_convertvector(clamped + select(none, sink, Lanes{}), Whole);
+    std::memcpy(&slot[i], &whole, sizeof whole);
+    for (std::size_t l = 0; l < kLanes; ++l) without_value += static_cast<std::size_t>(none[l] & 1);
+  }
+  // The lanes after `count` are copies: taken back.
+  for (std::size_t i = count; i % kLanes != 0; ++i) without_value -= x[i] == kExcluded ? 1 : 0;
+  return count - without_value;
+}
+
+// This width's loops as one type, which the yield's passes take as a
+// parameter.
+struct Kernel {
+  using Plain = LaneArithmetic;
+  using Checked = CheckedLanes;
+  static constexpr std::size_t kWidth = kLanes;
+
+  // Flattened: the model's formulas, compiled as the code around them, are
+  // inlined here whichever width this is.
+  template <class Ops>
+  [[gnu::flatten]] static void evaluate(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
+                       std::size_t count, BatchOutcome& out) noexcept {
+    evaluate_batch<Ops>(t, capacitive, parts, count, out);
+  }
+  [[gnu::flatten]] static std::size_t slots(const double* x, std::size_t count, const SlotScale& scale, std::uint32_t* slot) noexcept {
+    return slots_of(x, count, scale, slot);
+  }
+};

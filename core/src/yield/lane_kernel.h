@@ -119,20 +119,87 @@ struct DeferredDivision {
   }
 };
 
+// Adds the values of a few boards at a time to a QuantityTally.
+class LaneTally {
+ public:
+  // Adds to quantity k of `tallies`.
+  LaneTally(std::array<QuantityTally, 4>* tallies, std::size_t k) noexcept : LaneTally((*tallies)[k]) {}
+  explicit LaneTally(QuantityTally& t) noexcept
+      : tally_(t), by_(splat(t.scale.scale)), plus_(splat(t.scale.offset)), last_(splat(t.scale.last)),
+        kept_slot_(t.kept_slot), slots_(t.slots), kept_(t.kept), used_(t.used) {
+    for (std::size_t l = 0; l < kLanes; ++l) lane_index_[l] = static_cast<double>(l);
+  }
+  LaneTally(const LaneTally&) = delete;
+  LaneTally& operator=(const LaneTally&) = delete;
+  ~LaneTally() {
+    tally_.used = used_;
+    tally_.with_value += with_value_;
+  }
+
+  // The values q[next .. upto) of boards 0 .. count - 1, where `next`
+  // starts at 0 and moves on to upto rounded up to whole lanes: a batch's
+  // values some lanes behind those being divided, whose counting then waits
+  // for no division.
+  void count_up_to(const double* q, std::size_t upto, std::size_t count) noexcept {
+    for (; next_ < upto; next_ += kLanes) add(next_, std::min(kLanes, count - next_), load(&q[next_]));
+  }
+
+ private:
+  // The values v of boards i .. i + lanes - 1 (lanes at most kLanes).
+  void add(std::size_t i, std::size_t lanes, Lanes v) noexcept {
+    using Whole = std::int32_t __attribute__((vector_size(VELTRANE_LANE_BYTES / 2)));
+    const Lanes at = v * by_ + plus_;
+    const Lanes below_last = select(last_ < at, last_, at);               // std::min(at, last)
+    const Lanes clamped = select(below_last > 0, below_last, Lanes{});  // a NaN, too, to 0
+    const Mask none = v == splat(kExcluded);
+    const Lanes sink = splat(static_cast<double>(i % kSinks)) + lane_index_;
+    const Whole slot = __builtin_convertvector(clamped + select(none, sink, Lanes{}), Whole);
+    for (std::size_t l = 0; l < lanes; ++l) {
+      const auto s = static_cast<std::uint32_t>(slot[l]);
+      ++slots_[s];
+      kept_[used_] = v[l];
+      used_ += kept_slot_[s];
+      with_value_ += 1 + none[l];
+    }
+  }
+
+  QuantityTally& tally_;
+  Lanes by_, plus_, last_, lane_index_{};
+  const unsigned char* kept_slot_;
+  std::uint32_t* slots_;
+  double* kept_;
+  std::size_t used_;
+  std::int64_t with_value_ = 0;
+  std::size_t next_ = 0;
+};
+
+// How many boards the counting stays behind the division.
+inline constexpr std::size_t kTallyLag = 8 * kLanes;
+
+// Counts nothing.
+struct NoTally {
+  NoTally(std::array<QuantityTally, 4>*, std::size_t) noexcept {}
+  void count_up_to(const double*, std::size_t, std::size_t) noexcept {}
+};
+
 // Boards 0 .. count - 1 of `parts`, all positive (the slots up to the next
 // whole kLanes hold copies of the last board), against the nominal verdicts
 // `capacitive`, by `Ops`: CheckedLanes, which tells each board's `fine`, or
 // LaneArithmetic for a tame run, which tells `all_fine` only. In stages over
-// the whole batch, so that the boards' divisions overlap.
-template <class Ops>
+// the whole batch, so that the boards' divisions overlap; by a LaneTally
+// each value is counted in `tallies` as soon as it is known, where the
+// counting overlaps the divisions (if the batch is not all fine, what it
+// counted is the caller's to take back).
+template <class Ops, class Tally = NoTally>
 void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
-                    std::size_t count, BatchOutcome& out) noexcept {
+                    std::size_t count, BatchOutcome& out, std::array<QuantityTally, 4>* tallies = nullptr) noexcept {
   constexpr bool kChecked = !std::is_same_v<Ops, LaneArithmetic>;
   const Lanes w1 = splat(t.w1);
   const Mask run_fine = splat(t.fine ? 1.0 : 0.0) != 0;
   std::array<Lanes, kBatch / kLanes> XL, XC;
   std::array<Mask, kBatch / kLanes> fine;
   Mask refused = ~run_fine;  // lanes where a board was refused
+  Tally resonance_tally(tallies, kResonance);
   for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
     Ops ops;
     ops.keep_if(run_fine);
@@ -141,9 +208,12 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
     XL[p] = model::inductive_reactance(Lp, w1, ops);
     XC[p] = model::capacitive_reactance(Cp, w1, ops);
     store(&out.q[kResonance][i], model::resonance(Lp, Cp, ops));
+    resonance_tally.count_up_to(out.q[kResonance].data(), i > kTallyLag ? i - kTallyLag : 0, count);
     if constexpr (kChecked) fine[p] = ops.fine;
   }
+  resonance_tally.count_up_to(out.q[kResonance].data(), count, count);
   for (std::size_t n = 0; n < 3; ++n) {
+    Tally tally(tallies, n);
     const Lanes gn = splat(t.gn[n]);
     const Lanes wn = splat(t.wn[n]);
     const Mask nominal = splat(capacitive[n] ? 1.0 : 0.0) != 0;
@@ -169,7 +239,9 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
       }
       // The masks compared bit by bit: a lane compare of integers is not SSE2.
       store(&out.q[n][i], select(~(cap ^ nominal), value, splat(kExcluded)));
+      tally.count_up_to(out.q[n].data(), i > kTallyLag ? i - kTallyLag : 0, count);
     }
+    tally.count_up_to(out.q[n].data(), count, count);
   }
   if constexpr (kChecked) {
     for (std::size_t i = 0, p = 0; i < count; i += kLanes, ++p) {
@@ -222,6 +294,12 @@ struct Kernel {
   [[gnu::flatten]] static void evaluate(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
                        std::size_t count, BatchOutcome& out) noexcept {
     evaluate_batch<Ops>(t, capacitive, parts, count, out);
+  }
+  // The same, each value counted in `tallies` (tame runs).
+  [[gnu::flatten]] static void evaluate_counted(const FrequencyTerms& t, const std::array<bool, 3>& capacitive,
+                                                const BatchParts& parts, std::size_t count, BatchOutcome& out,
+                                                std::array<QuantityTally, 4>& tallies) noexcept {
+    evaluate_batch<LaneArithmetic, LaneTally>(t, capacitive, parts, count, out, &tallies);
   }
   [[gnu::flatten]] static std::size_t slots(const double* x, std::size_t count, const SlotScale& scale, std::uint32_t* slot) noexcept {
     return slots_of(x, count, scale, slot);

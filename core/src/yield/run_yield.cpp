@@ -110,37 +110,48 @@ void check_board(const RunPlan& plan, double Lp, double Cp, std::size_t i, Batch
   }
 }
 
+constexpr auto kBatchBoards = static_cast<std::int64_t>(yield::kBatch);
+
+// Boards [first, first + count) drawn into `parts`; the lanes after them
+// up to Kernel's width hold copies of the last.
+template <class Kernel, YieldDistribution distribution>
+void draw_batch(const RunPlan& plan, std::int64_t first, std::size_t count, BatchParts& parts) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
+    parts.Lp[i] = p.Lp;
+    parts.Cp[i] = p.Cp;
+  }
+  for (std::size_t i = count; i % Kernel::kWidth != 0; ++i) {
+    parts.Lp[i] = parts.Lp[count - 1];
+    parts.Cp[i] = parts.Cp[count - 1];
+  }
+}
+
+// The batch's boards as evaluate_network gives them: those the checked
+// lanes did not mark fine evaluated again by it. For a tame run, whose
+// unchecked lanes found a board they could not evaluate, the checked lanes
+// first tell which.
+template <class Kernel>
+void finish_batch(const RunPlan& plan, const BatchParts& parts, std::size_t count, bool checked, BatchBoards& boards) {
+  boards.count = count;
+  boards.unresolved = {};
+  if (boards.out.all_fine) return;
+  if (!checked) Kernel::template evaluate<typename Kernel::Checked>(plan.terms, plan.capacitive, parts, count, boards.out);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
+  }
+}
+
 template <class Kernel, class Ops, YieldDistribution distribution, typename Visit>
 void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
   constexpr bool kChecked = std::is_same_v<Ops, typename Kernel::Checked>;
   BatchParts parts;
   BatchBoards boards;
-  constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
-  for (std::int64_t first = begin; first < end; first += kBatch) {
-    const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
-    for (std::size_t i = 0; i < count; ++i) {
-      const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
-      parts.Lp[i] = p.Lp;
-      parts.Cp[i] = p.Cp;
-    }
-    for (std::size_t i = count; i % Kernel::kWidth != 0; ++i) {  // the last lanes: copies of the last board
-      parts.Lp[i] = parts.Lp[count - 1];
-      parts.Cp[i] = parts.Cp[count - 1];
-    }
+  for (std::int64_t first = begin; first < end; first += kBatchBoards) {
+    const auto count = static_cast<std::size_t>(std::min(kBatchBoards, end - first));
+    draw_batch<Kernel, distribution>(plan, first, count, parts);
     Kernel::template evaluate<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
-    // Which boards a tame run refused, the checks tell.
-    if constexpr (!kChecked) {
-      if (!boards.out.all_fine) {
-        Kernel::template evaluate<typename Kernel::Checked>(plan.terms, plan.capacitive, parts, count, boards.out);
-      }
-    }
-    boards.count = count;
-    boards.unresolved = {};
-    if (!boards.out.all_fine) {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
-      }
-    }
+    finish_batch<Kernel>(plan, parts, count, kChecked, boards);
     visit(Kernel{}, boards);
   }
 }
@@ -270,8 +281,9 @@ void count_quantity(const double* q, std::size_t count, const yield::Slotting& s
   kept.used = used;
 }
 
-template <class Kernel>
-void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
+// The boards whose evaluation stopped before each harmonic, and those
+// inside its window.
+void count_verdicts(const RunPlan& plan, const BatchBoards& b, Tally& t) {
   for (std::size_t n = 0; n < 3; ++n) {
     t.unresolved[n] += b.unresolved[n];
     if (!plan.windows[n]) continue;
@@ -282,11 +294,91 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     }
     t.in_window[n] += inside;
   }
+}
+
+template <class Kernel>
+void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
+  count_verdicts(plan, b, t);
   for (std::size_t k = 0; k < kQuantities; ++k) {
     const auto count = keep ? count_quantity<Kernel, true> : count_quantity<Kernel, false>;
     count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.counters[k].data(), t.kept[k],
           t.count[k]);
   }
+}
+
+// Takes back the counts of a quantity's values that count_quantity (or the
+// loops) added.
+template <class Kernel>
+void uncount_quantity(const double* q, std::size_t count, const yield::Slotting& slotting, std::uint32_t* slots) {
+  std::array<std::uint32_t, yield::kBatch> slot_of;
+  Kernel::slots(q, count, slotting.scale(), slot_of.data());
+  for (std::size_t i = 0; i < count; ++i) --slots[slot_of[i]];
+}
+
+// Counts boards [begin, end) of a tame run with a pilot in `t`, each value
+// as the loops evaluate it; a batch they could not evaluate whole is
+// counted again as evaluate_network has it.
+template <class Kernel, YieldDistribution distribution>
+void tally_tame_boards(const RunPlan& plan, const Pilot& pilot, std::int64_t begin, std::int64_t end, Tally& t) {
+  BatchParts parts;
+  BatchBoards boards;
+  std::array<yield::QuantityTally, kQuantities> counts;
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    counts[k].scale = pilot.slotting[k].scale();
+    counts[k].kept_slot = pilot.kept_slot[k].data();
+    counts[k].slots = t.counters[k].data();
+  }
+  for (std::int64_t first = begin; first < end; first += kBatchBoards) {
+    const auto count = static_cast<std::size_t>(std::min(kBatchBoards, end - first));
+    draw_batch<Kernel, distribution>(plan, first, count, parts);
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      t.kept[k].make_room(yield::kBatch);
+      counts[k].kept = t.kept[k].values.get();
+      counts[k].used = t.kept[k].used;
+      counts[k].with_value = 0;
+    }
+    Kernel::evaluate_counted(plan.terms, plan.capacitive, parts, count, boards.out, counts);
+    if (boards.out.all_fine) {
+      for (std::size_t k = 0; k < kQuantities; ++k) {
+        t.kept[k].used = counts[k].used;
+        t.count[k] += counts[k].with_value;
+      }
+      boards.count = count;
+      boards.unresolved = {};
+      count_verdicts(plan, boards, t);
+      continue;
+    }
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      uncount_quantity<Kernel>(boards.out.q[k].data(), count, pilot.slotting[k], t.counters[k].data());
+    }
+    finish_batch<Kernel>(plan, parts, count, false, boards);
+    count_batch<Kernel>(plan, pilot, true, boards, t);
+  }
+}
+
+// Counts boards [begin, end) in `t`, by the widest loops this processor runs.
+void tally_boards(const RunPlan& plan, const Pilot& pilot, bool bracketed, std::int64_t begin, std::int64_t end,
+                  Tally& t) {
+  if (!plan.tame || !bracketed) {
+    for_each_batch(plan, begin, end, [&](auto kernel, const BatchBoards& b) {
+      count_batch<decltype(kernel)>(plan, pilot, bracketed, b, t);
+    });
+    return;
+  }
+  constexpr auto kUniform = YieldDistribution::uniform;
+  constexpr auto kNormal = YieldDistribution::normal;
+  const bool uniform = plan.draw.distribution == kUniform;
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) {
+    using Quads = yield::quads::Kernel;
+    uniform ? tally_tame_boards<Quads, kUniform>(plan, pilot, begin, end, t)
+            : tally_tame_boards<Quads, kNormal>(plan, pilot, begin, end, t);
+    return;
+  }
+#endif
+  using Pairs = yield::pairs::Kernel;
+  uniform ? tally_tame_boards<Pairs, kUniform>(plan, pilot, begin, end, t)
+          : tally_tame_boards<Pairs, kNormal>(plan, pilot, begin, end, t);
 }
 
 unsigned thread_count(unsigned asked, std::int64_t samples) {
@@ -458,9 +550,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     if (tally.counters[0].empty()) tally = fresh_tally(pilot, std::max<std::int64_t>(1, bracketed ? samples / workers : 1));
     const std::int64_t begin = block * kBlockBoards;
     const std::int64_t end = std::min(samples, begin + kBlockBoards);
-    for_each_batch(plan, begin, end, [&](auto kernel, const BatchBoards& b) {
-      count_batch<decltype(kernel)>(plan, pilot, bracketed, b, tally);
-    });
+    tally_boards(plan, pilot, bracketed, begin, end, tally);
   });
   Tally total = fresh_tally(pilot);
   for (const Tally& t : tallies) {

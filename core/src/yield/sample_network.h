@@ -97,8 +97,21 @@ struct BatchOutcome {
 
 inline constexpr std::size_t kResonance = 3;  // q's quantity that is Fres
 
-// Where a value is counted in a histogram's slots: SlotScale::slot.
-inline constexpr std::size_t kSinks = 8;  // slots after the last that share its count
+inline constexpr std::size_t kSinks = 8;  // slots after a histogram's last that share its count
+
+// One thread's running counts of a quantity as the loops add a batch's
+// values to them while they evaluate it: per slot, a board without a value
+// in one of the kSinks after the last by its place in the batch; and each
+// value written at the end of the kept ones, which take it when its slot is
+// in a run.
+struct QuantityTally {
+  SlotScale scale;
+  const unsigned char* kept_slot = nullptr;  // per slot 1 when its values are kept
+  std::uint32_t* slots = nullptr;
+  double* kept = nullptr;  // with room for a batch after `used`
+  std::size_t used = 0;
+  std::int64_t with_value = 0;
+};
 
 // The hot loops once per vector width: `pairs` for every build, `quads`
 // compiled for AVX2 where GCC builds for x86-64 outside Windows (whose

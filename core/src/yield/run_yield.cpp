@@ -64,8 +64,9 @@ double deviation(std::uint64_t bits) {
   return yield::truncated_normal(u) / yield::kTruncationSigmas;
 }
 
+// Inlined into the batch's loop, which draws each board.
 template <YieldDistribution distribution>
-YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
+[[gnu::always_inline]] inline YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
   const auto counter = static_cast<std::uint64_t>(index) * 2;
   const double sl = deviation<distribution>(yield::splitmix64(d.seed, counter));
   const double sc = deviation<distribution>(yield::splitmix64(d.seed, counter + 1));

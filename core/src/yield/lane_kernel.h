@@ -127,13 +127,15 @@ class LaneTally {
   explicit LaneTally(QuantityTally& t) noexcept
       : tally_(t), by_(splat(t.scale.scale)), plus_(splat(t.scale.offset)), last_(splat(t.scale.last)),
         kept_slot_(t.kept_slot), slots_(t.slots), kept_(t.kept), used_(t.used) {
-    for (std::size_t l = 0; l < kLanes; ++l) lane_index_[l] = static_cast<double>(l);
+    for (std::size_t i = 0; i < kSinks; ++i) sink_[i / kLanes][i % kLanes] = static_cast<double>(i);
   }
   LaneTally(const LaneTally&) = delete;
   LaneTally& operator=(const LaneTally&) = delete;
   ~LaneTally() {
     tally_.used = used_;
-    tally_.with_value += with_value_;
+    std::int64_t without_value = 0;
+    for (std::size_t l = 0; l < kLanes; ++l) without_value -= without_value_[l];
+    tally_.with_value += counted_ - without_value;
   }
 
   // The values q[next .. upto) of boards 0 .. count - 1, where `next`
@@ -152,24 +154,31 @@ class LaneTally {
     const Lanes below_last = select(last_ < at, last_, at);               // std::min(at, last)
     const Lanes clamped = select(below_last > 0, below_last, Lanes{});  // a NaN, too, to 0
     const Mask none = v == splat(kExcluded);
-    const Lanes sink = splat(static_cast<double>(i % kSinks)) + lane_index_;
+    const Lanes sink = sink_[i % kSinks / kLanes];
     const Whole slot = __builtin_convertvector(clamped + select(none, sink, Lanes{}), Whole);
+    counted_ += static_cast<std::int64_t>(lanes);
+    if (lanes == kLanes) {
+      without_value_ += none;  // -1 per lane without a value
+    } else {
+      for (std::size_t l = 0; l < lanes; ++l) without_value_[l] += none[l];
+    }
     for (std::size_t l = 0; l < lanes; ++l) {
       const auto s = static_cast<std::uint32_t>(slot[l]);
       ++slots_[s];
       kept_[used_] = v[l];
       used_ += kept_slot_[s];
-      with_value_ += 1 + none[l];
     }
   }
 
   QuantityTally& tally_;
-  Lanes by_, plus_, last_, lane_index_{};
+  Lanes by_, plus_, last_;
+  std::array<Lanes, kSinks / kLanes> sink_{};  // each lane's sink by its place modulo kSinks
   const unsigned char* kept_slot_;
   std::uint32_t* slots_;
   double* kept_;
   std::size_t used_;
-  std::int64_t with_value_ = 0;
+  std::int64_t counted_ = 0;
+  Mask without_value_{};  // less the count per lane
   std::size_t next_ = 0;
 };
 
@@ -295,7 +304,7 @@ struct Kernel {
                        std::size_t count, BatchOutcome& out) noexcept {
     evaluate_batch<Ops>(t, capacitive, parts, count, out);
   }
-  // The same, each value counted in `tallies` (tame runs).
+  // The same for a tame run, each value counted in `tallies`.
   [[gnu::flatten]] static void evaluate_counted(const FrequencyTerms& t, const std::array<bool, 3>& capacitive,
                                                 const BatchParts& parts, std::size_t count, BatchOutcome& out,
                                                 std::array<QuantityTally, 4>& tallies) noexcept {

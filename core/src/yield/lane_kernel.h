@@ -290,6 +290,43 @@ inline std::size_t slots_of(const double* x, std::size_t count, const SlotScale&
   return count - without_value;
 }
 
+// The whole numbers below 2^53 in `bits` as doubles, exactly (as a cast
+// gives them): each half in the mantissa of a power of two that is then
+// taken away, both steps exact, and the halves added, exact below 2^53.
+template <class Bits>
+Lanes exact_doubles(Bits bits) noexcept {
+  constexpr std::uint64_t kTwoTo52Bits = 0x4330000000000000;  // 2^52: a mantissa unit of 1
+  constexpr std::uint64_t kTwoTo84Bits = 0x4530000000000000;  // 2^84: a mantissa unit of 2^32
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  constexpr double kTwoTo84 = 19342813113834066795298816.0;
+  constexpr std::uint64_t kLow32 = 0xFFFFFFFF;
+  const Lanes high = reinterpret_cast<Lanes>((bits >> 32) | kTwoTo84Bits) - kTwoTo84;
+  const Lanes low = reinterpret_cast<Lanes>((bits & kLow32) | kTwoTo52Bits) - kTwoTo52;
+  return high + low;
+}
+
+// The parts of boards first .. first + count - 1 drawn uniformly, as each
+// board's own draw gives them, kLanes at a time; the lanes after count up to
+// whole kLanes hold copies of the last board.
+inline void draw_uniform_batch(const PartDraw& draw, std::int64_t first, std::size_t count,
+                               BatchParts& parts) noexcept {
+  using Bits = std::uint64_t __attribute__((vector_size(VELTRANE_LANE_BYTES)));
+  const PartDraw d = draw;  // its own copy: no store to the parts changes it
+  Bits counter;  // board i's parts take counters 2 i and 2 i + 1
+  for (std::size_t l = 0; l < kLanes; ++l) counter[l] = (static_cast<std::uint64_t>(first) + l) * 2;
+  for (std::size_t i = 0; i < count; i += kLanes, counter += 2 * kLanes) {
+    // As unit_interval: the top 53 bits, times 2^-53.
+    const Lanes ul = exact_doubles(splitmix64(d.seed, counter) >> kUnusedBits) * kTwoToMinus53;
+    const Lanes uc = exact_doubles(splitmix64(d.seed, counter + 1) >> kUnusedBits) * kTwoToMinus53;
+    store(&parts.Lp[i], drawn_part(d.Lp, d.lp_fraction, uniform_deviation(ul)));
+    store(&parts.Cp[i], drawn_part(d.Cp, d.cp_fraction, uniform_deviation(uc)));
+  }
+  for (std::size_t i = count; i % kLanes != 0; ++i) {
+    parts.Lp[i] = parts.Lp[count - 1];
+    parts.Cp[i] = parts.Cp[count - 1];
+  }
+}
+
 // This width's loops as one type, which the yield's passes take as a
 // parameter.
 struct Kernel {
@@ -303,6 +340,10 @@ struct Kernel {
   [[gnu::flatten]] static void evaluate(const FrequencyTerms& t, const std::array<bool, 3>& capacitive, const BatchParts& parts,
                        std::size_t count, BatchOutcome& out) noexcept {
     evaluate_batch<Ops>(t, capacitive, parts, count, out);
+  }
+  [[gnu::flatten]] static void draw_uniform(const PartDraw& d, std::int64_t first, std::size_t count,
+                                            BatchParts& parts) noexcept {
+    draw_uniform_batch(d, first, count, parts);
   }
   // The same for a tame run, each value counted in `tallies`.
   [[gnu::flatten]] static void evaluate_counted(const FrequencyTerms& t, const std::array<bool, 3>& capacitive,

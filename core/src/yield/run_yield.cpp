@@ -43,13 +43,7 @@ constexpr std::size_t kQuantities = 4;  // the values at Fo, 2 Fo, 3 Fo, and Fre
 static_assert(kMaxYieldSamples <= std::numeric_limits<std::uint32_t>::max(), "a thread's count fits a counter");
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
-// What turns two uniform numbers into a board's parts.
-struct PartDraw {
-  double Lp = 0, Cp = 0;
-  double lp_fraction = 0, cp_fraction = 0;
-  std::uint64_t seed = 0;
-  YieldDistribution distribution = YieldDistribution::uniform;
-};
+using yield::PartDraw;
 
 PartDraw part_draw(const YieldRequest& r) {
   return {r.network.Lp, r.network.Cp, r.lp_tolerance_percent / kPercent, r.cp_tolerance_percent / kPercent,
@@ -60,7 +54,7 @@ PartDraw part_draw(const YieldRequest& r) {
 template <YieldDistribution distribution>
 double deviation(std::uint64_t bits) {
   const double u = yield::unit_interval(bits);
-  if constexpr (distribution == YieldDistribution::uniform) return 2 * u - 1;
+  if constexpr (distribution == YieldDistribution::uniform) return yield::uniform_deviation(u);
   return yield::truncated_normal(u) / yield::kTruncationSigmas;
 }
 
@@ -70,7 +64,7 @@ template <YieldDistribution distribution>
   const auto counter = static_cast<std::uint64_t>(index) * 2;
   const double sl = deviation<distribution>(yield::splitmix64(d.seed, counter));
   const double sc = deviation<distribution>(yield::splitmix64(d.seed, counter + 1));
-  return {d.Lp * (1 + d.lp_fraction * sl), d.Cp * (1 + d.cp_fraction * sc)};
+  return {yield::drawn_part(d.Lp, d.lp_fraction, sl), yield::drawn_part(d.Cp, d.cp_fraction, sc)};
 }
 
 YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
@@ -117,6 +111,10 @@ constexpr auto kBatchBoards = static_cast<std::int64_t>(yield::kBatch);
 // up to Kernel's width hold copies of the last.
 template <class Kernel, YieldDistribution distribution>
 void draw_batch(const RunPlan& plan, std::int64_t first, std::size_t count, BatchParts& parts) {
+  if constexpr (distribution == YieldDistribution::uniform) {
+    Kernel::draw_uniform(plan.draw, first, count, parts);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
     parts.Lp[i] = p.Lp;

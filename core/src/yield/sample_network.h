@@ -6,14 +6,7 @@
 // again with evaluate_network itself.
 #pragma once
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
-#define VELTRANE_YIELD_QUADS 1
-// The model's formulas take four boards by value in the AVX2 loops, which
-// only ever call them inlined: their calling convention does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#else
-#define VELTRANE_YIELD_QUADS 0
-#endif
+#include "lane_widths.h"
 
 #include <array>
 #include <cmath>
@@ -24,8 +17,10 @@
 #include <type_traits>
 
 #include "../evaluation/network_model.h"
+#include "counter_random.h"
 #include "order_statistics.h"
 #include "veltrane/network.h"
+#include "veltrane/yield.h"
 
 #if VELTRANE_YIELD_QUADS
 #include <immintrin.h>
@@ -79,6 +74,14 @@ inline FrequencyTerms frequency_terms(double freq) noexcept {
   return t;
 }
 
+// What turns two uniform numbers into a board's parts.
+struct PartDraw {
+  double Lp = 0, Cp = 0;
+  double lp_fraction = 0, cp_fraction = 0;
+  std::uint64_t seed = 0;
+  YieldDistribution distribution = YieldDistribution::uniform;
+};
+
 // A batch of boards, one slot each.
 struct BatchParts {
   std::array<double, kBatch> Lp{}, Cp{};
@@ -113,9 +116,8 @@ struct QuantityTally {
   std::int64_t with_value = 0;
 };
 
-// The hot loops once per vector width: `pairs` for every build, `quads`
-// compiled for AVX2 where GCC builds for x86-64 outside Windows (whose
-// compilers do not align the stack for it), taken when the processor has it.
+// The hot loops once per vector width (lane_widths.h): `pairs` for every
+// build, `quads` compiled for AVX2.
 namespace pairs {
 #define VELTRANE_LANE_BYTES 16
 #include "lane_kernel.h"

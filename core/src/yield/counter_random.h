@@ -15,14 +15,25 @@ namespace veltrane::yield {
 
 inline constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15;
 
-// The (counter + 1)-th output of SplitMix64 started from `seed`; of each
-// lane where Counter is a vector of them.
+// SplitMix64's state before its (counter + 1)-th output, started from
+// `seed`; of each lane where Counter is a vector of them. The next
+// counter's state is this one plus kGoldenGamma.
 template <class Counter>
-Counter splitmix64(std::uint64_t seed, Counter counter) noexcept {
-  Counter z = seed + (counter + 1) * kGoldenGamma;
+Counter splitmix64_state(std::uint64_t seed, Counter counter) noexcept {
+  return seed + (counter + 1) * kGoldenGamma;
+}
+
+// SplitMix64's output from its state.
+template <class Bits>
+Bits splitmix64_output(Bits z) noexcept {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
   return z ^ (z >> 31);
+}
+
+// The (counter + 1)-th output of SplitMix64 started from `seed`.
+inline std::uint64_t splitmix64(std::uint64_t seed, std::uint64_t counter) noexcept {
+  return splitmix64_output(splitmix64_state(seed, counter));
 }
 
 inline constexpr double kTwoToMinus53 = 1.0 / 9007199254740992.0;

@@ -314,10 +314,12 @@ inline void draw_uniform_batch(const PartDraw& draw, std::int64_t first, std::si
   const PartDraw d = draw;  // its own copy: no store to the parts changes it
   Bits counter;  // board i's parts take counters 2 i and 2 i + 1
   for (std::size_t l = 0; l < kLanes; ++l) counter[l] = (static_cast<std::uint64_t>(first) + l) * 2;
-  for (std::size_t i = 0; i < count; i += kLanes, counter += 2 * kLanes) {
+  Bits lp_state = splitmix64_state(d.seed, counter), cp_state = splitmix64_state(d.seed, counter + 1);
+  constexpr std::uint64_t kNextLanes = 2 * kLanes * kGoldenGamma;  // the states kLanes boards on
+  for (std::size_t i = 0; i < count; i += kLanes, lp_state += kNextLanes, cp_state += kNextLanes) {
     // As unit_interval: the top 53 bits, times 2^-53.
-    const Lanes ul = exact_doubles(splitmix64(d.seed, counter) >> kUnusedBits) * kTwoToMinus53;
-    const Lanes uc = exact_doubles(splitmix64(d.seed, counter + 1) >> kUnusedBits) * kTwoToMinus53;
+    const Lanes ul = exact_doubles(splitmix64_output(lp_state) >> kUnusedBits) * kTwoToMinus53;
+    const Lanes uc = exact_doubles(splitmix64_output(cp_state) >> kUnusedBits) * kTwoToMinus53;
     store(&parts.Lp[i], drawn_part(d.Lp, d.lp_fraction, uniform_deviation(ul)));
     store(&parts.Cp[i], drawn_part(d.Cp, d.cp_fraction, uniform_deviation(uc)));
   }

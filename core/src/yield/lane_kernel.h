@@ -39,8 +39,9 @@ inline bool any(Mask m) noexcept {
 }
 
 // The model's arithmetic on kLanes boards: each operation rounded once per
-// lane, a zero divisor replaced by 1. Checks nothing: for runs whose boards
-// cannot meet a refusal of these operations (see `tame_run`).
+// lane. Checks nothing: for runs whose boards cannot meet a refusal of these
+// operations (see `tame_run`), whose only divisor that can be 0 is Bn's,
+// which evaluate_batch replaces with `nonzero`.
 struct LaneArithmetic {
   template <class A, class B>
   static Lanes mul(A a, B b) noexcept {
@@ -52,7 +53,7 @@ struct LaneArithmetic {
   }
   template <class A, class B>
   static Lanes div(A a, B b) noexcept {
-    return lanes(a) / nonzero(lanes(b));
+    return lanes(a) / lanes(b);
   }
   // The parts are positive, so is what is rooted: fabs changes nothing but
   // spares the root an error path.
@@ -72,7 +73,7 @@ struct LaneArithmetic {
 
 // LaneArithmetic that clears a lane of `fine` where evaluate_network's
 // checked arithmetic would refuse the operation: a product, difference or
-// quotient that is not finite, a divisor of 0.
+// quotient that is not finite, a divisor of 0 (replaced by 1).
 struct CheckedLanes : LaneArithmetic {
   Mask fine = Lanes{} == Lanes{};  // every lane
 
@@ -231,7 +232,7 @@ void evaluate_batch(const FrequencyTerms& t, const std::array<bool, 3>& capaciti
       if constexpr (kChecked) ops.keep_if(fine[p]);
       const Lanes Fres = load(&out.q[kResonance][i]);
       const Lanes B = model::susceptance(XC[p], XL[p], n, ops);
-      const Lanes R = model::inverse_susceptance(B, ops);
+      const Lanes R = model::inverse_susceptance(nonzero(B), ops);  // a zero Bn is refused below
       const Mask cap = gn > Fres;
       // The capacitance and the inductance are each one division: the board's
       // dividend and divisor chosen, then divided.

@@ -34,19 +34,21 @@ YieldPercentiles select_percentiles(std::vector<double>& values) {
   return {found[0], found[1], found[2]};
 }
 
-Slotting::Slotting(std::span<const double> sorted, int bins) {
+Slotting::Slotting(std::span<const double> pilot, int bins) {
   bins_ = static_cast<std::size_t>(bins);
   per_bin_ = std::max<std::size_t>(1, kFineBuckets / bins_);
   buckets_ = static_cast<double>(bins_ * per_bin_);
-  if (!sorted.empty()) {
-    const double margin = (sorted.back() - sorted.front()) * kHistogramMargin;
-    from_ = std::max(0.0, sorted.front() - margin);
-    to_ = sorted.back() + margin;
+  if (!pilot.empty()) {
+    const auto [least_at, largest_at] = std::minmax_element(pilot.begin(), pilot.end());
+    const double least = *least_at, largest = *largest_at;
+    const double margin = (largest - least) * kHistogramMargin;
+    from_ = std::max(0.0, least - margin);
+    to_ = largest + margin;
     // One distinct value, or a span too small to divide: from 0 to twice the
     // largest, else to 1.
     if (!usable_range(from_, to_, buckets_)) {
       from_ = 0;
-      to_ = sorted.back() * 2;
+      to_ = largest * 2;
     }
     if (!usable_range(from_, to_, buckets_)) to_ = 1;
   }
@@ -85,43 +87,24 @@ std::array<RunRanks, 3> run_ranks(std::size_t count) {
   return ranks;
 }
 
-// Puts the values at the ascending ranks [rank, rank_end) (each between
-// first and last, counted from base) in their sorted places: the middle rank
-// selected, then those below it among the values before it and those above
-// among the values after, so that each value takes part in few selections.
-void select_ranks(std::vector<double>::iterator first, std::vector<double>::iterator last, const std::size_t* rank,
-                  const std::size_t* rank_end, std::vector<double>::iterator base) {
-  if (rank == rank_end) return;
-  const std::size_t* middle = rank + (rank_end - rank) / 2;
-  const auto nth = base + static_cast<std::ptrdiff_t>(*middle);
-  std::nth_element(first, nth, last);
-  select_ranks(first, nth, rank, middle, base);
-  select_ranks(nth + 1, last, middle + 1, rank_end, base);
-}
-
 }  // namespace
 
-void arrange_pilot(std::vector<double>& values) {
-  if (values.empty()) return;
-  const double last = static_cast<double>(values.size() - 1);
-  std::vector<std::size_t> at{0, values.size() - 1};
-  for (const RunRanks& r : run_ranks(values.size())) {
-    if (r.lo >= 0) at.push_back(static_cast<std::size_t>(r.lo));
-    if (r.hi <= last) at.push_back(static_cast<std::size_t>(r.hi));
-  }
-  std::sort(at.begin(), at.end());
-  at.erase(std::unique(at.begin(), at.end()), at.end());
-  select_ranks(values.begin(), values.end(), at.data(), at.data() + at.size(), values.begin());
-}
-
-std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& slotting) {
+std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& slotting) {
+  std::vector<std::size_t> counts(slotting.slots(), 0);
+  for (const double x : pilot) ++counts[slotting.slot(x)];
+  // The slot of the value at `rank` (below the count) of the sorted values.
+  const auto slot_at = [&](double rank) {
+    std::size_t s = 0;
+    for (std::size_t below = counts[0]; static_cast<double>(below) <= rank;) below += counts[++s];
+    return s;
+  };
   std::array<SlotRun, 3> out{};
-  const double last = static_cast<double>(sorted.size()) - 1;
-  const std::array<RunRanks, 3> ranks = run_ranks(sorted.size());
+  const double last = static_cast<double>(pilot.size()) - 1;
+  const std::array<RunRanks, 3> ranks = run_ranks(pilot.size());
   for (std::size_t i = 0; i < kPercents.size(); ++i) {
     const double lo = ranks[i].lo, hi = ranks[i].hi;
-    out[i].low = lo < 0 ? 0 : slotting.slot(sorted[static_cast<std::size_t>(lo)]);
-    out[i].high = hi > last ? slotting.slots() - 1 : slotting.slot(sorted[static_cast<std::size_t>(hi)]);
+    out[i].low = lo < 0 ? 0 : slot_at(lo);
+    out[i].high = hi > last ? slotting.slots() - 1 : slot_at(hi);
   }
   return out;
 }

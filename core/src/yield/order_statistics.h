@@ -48,10 +48,9 @@ struct SlotScale {
 class Slotting {
  public:
   Slotting() = default;
-  // The range of the pilot values (sorted, or arranged by arrange_pilot),
-  // widened by an eighth on each side,
-  // never below 0, in `bins` display bins of equal fine buckets.
-  Slotting(std::span<const double> sorted_pilot, int bins);
+  // The range of the pilot values (in any order), widened by an eighth on
+  // each side, never below 0, in `bins` display bins of equal fine buckets.
+  Slotting(std::span<const double> pilot, int bins);
 
   std::size_t slot(double x) const noexcept { return scale_.slot(x); }
   const SlotScale& scale() const noexcept { return scale_; }
@@ -74,14 +73,11 @@ struct SlotRun {
   bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
 };
 
-// Orders the pilot's values as far as Slotting and runs_of read them: the
-// least first, the largest last, and each value runs_of reads at its rank
-// in the sorted values; a few partial selections in place of a sort.
-void arrange_pilot(std::vector<double>& values);
-
-// The runs of the three percentiles from the pilot values, sorted or
-// arranged by arrange_pilot.
-std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
+// The runs of the three percentiles from the pilot values (in any order):
+// each from the slot of the value at its lowest rank in the sorted values
+// to that of the value at its highest, found by counting the values per
+// slot, which slot() orders as the values.
+std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& slotting);
 
 // The values at the 0-based `ranks` of all values, from their merged slot
 // counts and the values each thread kept in the `runs` (+inf among them

@@ -202,7 +202,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
 
 // What the pilot sets before the full run, per quantity.
 struct Pilot {
-  std::array<std::vector<double>, kQuantities> sorted;  // as arrange_pilot leaves them
+  std::array<std::vector<double>, kQuantities> values;  // in the boards' order
   std::array<yield::Slotting, kQuantities> slotting;
   std::array<std::array<SlotRun, 3>, kQuantities> runs{};
   std::array<std::vector<unsigned char>, kQuantities> kept_slot;  // per slot 1 when in a run
@@ -518,12 +518,11 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   const unsigned workers = thread_count(threads, samples);
   constexpr auto kQuantityJobs = static_cast<unsigned>(kQuantities);
   Pilot pilot;
-  pilot.sorted = values_of(plan, 0, pilot_boards);
+  pilot.values = values_of(plan, 0, pilot_boards);
   run_jobs(workers, kQuantityJobs, [&](unsigned k) {
-    yield::arrange_pilot(pilot.sorted[k]);
-    pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
-    if (pilot.sorted[k].empty()) return;
-    pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
+    pilot.slotting[k] = yield::Slotting(pilot.values[k], request.histogram_bins);
+    if (pilot.values[k].empty()) return;
+    pilot.runs[k] = yield::runs_of(pilot.values[k], pilot.slotting[k]);
     std::vector<unsigned char>& kept_slot = pilot.kept_slot[k];
     kept_slot.assign(pilot.slotting[k].slots() + kSinks - 1, 0);  // no sink is in a run
     for (std::size_t s = 0; s < kept_slot.size(); ++s) {
@@ -532,7 +531,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
       }
     }
     std::size_t kept = 0;
-    for (const double x : pilot.sorted[k]) kept += kept_slot[pilot.slotting[k].slot(x)];
+    for (const double x : pilot.values[k]) kept += kept_slot[pilot.slotting[k].slot(x)];
     pilot.kept_share[k] = static_cast<double>(kept) / static_cast<double>(pilot_boards);
   });
   for (std::vector<unsigned char>& kept_slot : pilot.kept_slot) {
@@ -574,10 +573,10 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     const std::int64_t n = total.count[k];
     if (n == 0) return;
     if (!bracketed) {
-      percentiles[k] = yield::select_percentiles(pilot.sorted[k]);
+      percentiles[k] = yield::select_percentiles(pilot.values[k]);
       return;
     }
-    missed[k] = pilot.sorted[k].empty();
+    missed[k] = pilot.values[k].empty();
     if (missed[k]) return;
     std::vector<std::span<const double>> kept;
     for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.get(), t.kept[k].used);

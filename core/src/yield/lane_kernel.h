@@ -158,17 +158,22 @@ class LaneTally {
     const Lanes sink = sink_[i % kSinks / kLanes];
     const Whole slot = __builtin_convertvector(clamped + select(none, sink, Lanes{}), Whole);
     counted_ += static_cast<std::int64_t>(lanes);
-    if (lanes == kLanes) {
+    if (lanes == kLanes) {  // all but a batch's last lanes: a loop of known length
       without_value_ += none;  // -1 per lane without a value
-    } else {
-      for (std::size_t l = 0; l < lanes; ++l) without_value_[l] += none[l];
+      for (std::size_t l = 0; l < kLanes; ++l) count_lane(slot[l], v[l]);
+      return;
     }
     for (std::size_t l = 0; l < lanes; ++l) {
-      const auto s = static_cast<std::uint32_t>(slot[l]);
-      ++slots_[s];
-      kept_[used_] = v[l];
-      used_ += kept_slot_[s];
+      without_value_[l] += none[l];
+      count_lane(slot[l], v[l]);
     }
+  }
+
+  void count_lane(std::int32_t slot, double value) noexcept {
+    const auto s = static_cast<std::uint32_t>(slot);
+    ++slots_[s];
+    kept_[used_] = value;
+    used_ += kept_slot_[s];
   }
 
   QuantityTally& tally_;

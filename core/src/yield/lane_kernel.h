@@ -12,6 +12,7 @@ using Lanes = double __attribute__((vector_size(VELTRANE_LANE_BYTES)));
 using Mask = decltype(Lanes{} < Lanes{});  // per lane all bits set (true) or none
 inline constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
 static_assert(kBatch % kLanes == 0);
+static_assert(4 % kLanes == 0, "a SlotsOf count, a multiple of 4, is whole lanes");
 
 inline Lanes load(const double* at) noexcept {
   Lanes v;

@@ -12,6 +12,8 @@ constexpr std::int64_t kHundred = 100;
 constexpr double kRunSigmas = 6;
 constexpr double kHistogramMargin = 0.125;
 constexpr std::size_t kFineBuckets = 4096;  // at least; a whole number per display bin
+constexpr std::size_t kSlotsOfMultiple = 4;    // what a SlotsOf count is a multiple of
+constexpr std::size_t kSlotsAtOnce = 256;      // values whose slots a SlotsOf finds at a time
 
 bool usable_range(double from, double to, double buckets) {
   return to > from && std::isfinite(buckets / (to - from)) && std::isfinite(to);
@@ -112,7 +114,7 @@ std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& sl
 std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
                                                      const std::array<SlotRun, 3>& runs, const Slotting& slotting,
                                                      std::span<const std::int64_t> counts,
-                                                     std::span<const std::span<const double>> kept) {
+                                                     std::span<const std::span<const double>> kept, SlotsOf slots_of) {
   // Per rank: the slot that holds it, and the rank among that slot's values.
   std::array<std::size_t, 3> slot{};
   std::array<std::int64_t, 3> rank_in_slot{};
@@ -125,13 +127,23 @@ std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64
     rank_in_slot[r] = rank;
     if (slot[r] < counts.size()) in_slot[r].reserve(static_cast<std::size_t>(counts[slot[r]]));
   }
+  const auto take = [&](double x, std::size_t s) {
+    for (std::size_t r = 0; r < 3; ++r) {
+      if (s == slot[r]) in_slot[r].push_back(x);
+    }
+  };
+  std::array<std::uint32_t, kSlotsAtOnce> slot_of;
   for (const std::span<const double> part : kept) {
-    for (const double x : part) {
-      if (x == std::numeric_limits<double>::infinity()) continue;
-      const std::size_t s = slotting.slot(x);
-      for (std::size_t r = 0; r < 3; ++r) {
-        if (s == slot[r]) in_slot[r].push_back(x);
+    const std::size_t whole = part.size() / kSlotsOfMultiple * kSlotsOfMultiple;
+    for (std::size_t first = 0; first < whole; first += kSlotsAtOnce) {
+      const std::size_t n = std::min(kSlotsAtOnce, whole - first);
+      slots_of(&part[first], n, slotting.scale(), slot_of.data());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (part[first + i] != std::numeric_limits<double>::infinity()) take(part[first + i], slot_of[i]);
       }
+    }
+    for (std::size_t i = whole; i < part.size(); ++i) {
+      if (part[i] != std::numeric_limits<double>::infinity()) take(part[i], slotting.slot(part[i]));
     }
   }
   std::array<std::optional<double>, 3> out;

@@ -79,13 +79,19 @@ struct SlotRun {
 // slot, which slot() orders as the values.
 std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& slotting);
 
+// Writes the slot of each of x[0 .. count - 1] (count a multiple of 4) to
+// slot, as SlotScale::slot gives it but for +inf, which it gives a slot
+// after the last; returns how many were not +inf.
+using SlotsOf = std::size_t (*)(const double* x, std::size_t count, const SlotScale& scale, std::uint32_t* slot);
+
 // The values at the 0-based `ranks` of all values, from their merged slot
 // counts and the values each thread kept in the `runs` (+inf among them
-// passed over): each selected from those in the slot that holds its rank.
-// A value is empty when that slot lies outside its run.
+// passed over), whose slots `slots_of` finds: each selected from those in
+// the slot that holds its rank. A value is empty when that slot lies outside
+// its run.
 std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
                                                      const std::array<SlotRun, 3>& runs, const Slotting& slotting,
                                                      std::span<const std::int64_t> counts,
-                                                     std::span<const std::span<const double>> kept);
+                                                     std::span<const std::span<const double>> kept, SlotsOf slots_of);
 
 }  // namespace veltrane::yield

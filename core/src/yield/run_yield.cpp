@@ -568,6 +568,10 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   // The percentiles: from the runs, or where one misses its rank (or the
   // pilot had no value to set it by), from every value.
   std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
+  yield::SlotsOf slots_of = &yield::pairs::Kernel::slots;
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) slots_of = &yield::quads::Kernel::slots;
+#endif
   std::array<bool, kQuantities> missed{};
   run_jobs(workers, kQuantityJobs, [&](unsigned k) {
     const std::int64_t n = total.count[k];
@@ -583,7 +587,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     std::array<std::int64_t, 3> ranks{};
     for (std::size_t p = 0; p < 3; ++p) ranks[p] = yield::nearest_rank(yield::kPercents[p], n);
     const std::array<std::optional<double>, 3> found =
-        yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept);
+        yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept, slots_of);
     missed[k] = !found[0] || !found[1] || !found[2];
     if (!missed[k]) percentiles[k] = YieldPercentiles{*found[0], *found[1], *found[2]};
   });

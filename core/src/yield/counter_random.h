@@ -9,22 +9,53 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lane_widths.h"
+
 namespace veltrane::yield {
 
 inline constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15;
 
-// The (counter + 1)-th output of SplitMix64 started from `seed`.
-inline std::uint64_t splitmix64(std::uint64_t seed, std::uint64_t counter) noexcept {
-  std::uint64_t z = seed + (counter + 1) * kGoldenGamma;
+// SplitMix64's state before its (counter + 1)-th output, started from
+// `seed`; of each lane where Counter is a vector of them. The next
+// counter's state is this one plus kGoldenGamma.
+template <class Counter>
+Counter splitmix64_state(std::uint64_t seed, Counter counter) noexcept {
+  return seed + (counter + 1) * kGoldenGamma;
+}
+
+// SplitMix64's output from its state.
+template <class Bits>
+Bits splitmix64_output(Bits z) noexcept {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
   return z ^ (z >> 31);
 }
 
+// The (counter + 1)-th output of SplitMix64 started from `seed`.
+inline std::uint64_t splitmix64(std::uint64_t seed, std::uint64_t counter) noexcept {
+  return splitmix64_output(splitmix64_state(seed, counter));
+}
+
+inline constexpr double kTwoToMinus53 = 1.0 / 9007199254740992.0;
+inline constexpr int kUnusedBits = 11;  // of 64, for a double's 53
+
 // The top 53 bits as a double in [0, 1).
 inline double unit_interval(std::uint64_t bits) noexcept {
-  constexpr double kTwoToMinus53 = 1.0 / 9007199254740992.0;
-  return static_cast<double>(bits >> 11) * kTwoToMinus53;
+  return static_cast<double>(bits >> kUnusedBits) * kTwoToMinus53;
+}
+
+// In [-1, 1): a part's deviation, in units of its tolerance, drawn
+// uniformly from u in [0, 1); of each lane where Number is a vector.
+template <class Number>
+Number uniform_deviation(Number u) noexcept {
+  return 2.0 * u - 1.0;
+}
+
+// The value of a part of `nominal` with tolerance `fraction` (of 1) at
+// `deviation` in units of its tolerance.
+template <class Number>
+Number drawn_part(double nominal, double fraction, Number deviation) noexcept {
+  return nominal * (1.0 + fraction * deviation);
 }
 
 // Acklam's rational approximation of the standard normal's inverse

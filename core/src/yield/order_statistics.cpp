@@ -12,6 +12,8 @@ constexpr std::int64_t kHundred = 100;
 constexpr double kRunSigmas = 6;
 constexpr double kHistogramMargin = 0.125;
 constexpr std::size_t kFineBuckets = 4096;  // at least; a whole number per display bin
+constexpr std::size_t kSlotsOfMultiple = 4;    // what a SlotsOf count is a multiple of
+constexpr std::size_t kSlotsAtOnce = 256;      // values whose slots a SlotsOf finds at a time
 
 bool usable_range(double from, double to, double buckets) {
   return to > from && std::isfinite(buckets / (to - from)) && std::isfinite(to);
@@ -34,25 +36,27 @@ YieldPercentiles select_percentiles(std::vector<double>& values) {
   return {found[0], found[1], found[2]};
 }
 
-Slotting::Slotting(std::span<const double> sorted, int bins) {
+Slotting::Slotting(std::span<const double> pilot, int bins) {
   bins_ = static_cast<std::size_t>(bins);
   per_bin_ = std::max<std::size_t>(1, kFineBuckets / bins_);
   buckets_ = static_cast<double>(bins_ * per_bin_);
-  if (!sorted.empty()) {
-    const double margin = (sorted.back() - sorted.front()) * kHistogramMargin;
-    from_ = std::max(0.0, sorted.front() - margin);
-    to_ = sorted.back() + margin;
+  if (!pilot.empty()) {
+    const auto [least_at, largest_at] = std::minmax_element(pilot.begin(), pilot.end());
+    const double least = *least_at, largest = *largest_at;
+    const double margin = (largest - least) * kHistogramMargin;
+    from_ = std::max(0.0, least - margin);
+    to_ = largest + margin;
     // One distinct value, or a span too small to divide: from 0 to twice the
     // largest, else to 1.
     if (!usable_range(from_, to_, buckets_)) {
       from_ = 0;
-      to_ = sorted.back() * 2;
+      to_ = largest * 2;
     }
     if (!usable_range(from_, to_, buckets_)) to_ = 1;
   }
-  scale_ = buckets_ / (to_ - from_);
-  offset_ = 1 - from_ * scale_;
-  last_ = buckets_ + 1;
+  scale_.scale = buckets_ / (to_ - from_);
+  scale_.offset = 1 - from_ * scale_.scale;
+  scale_.last = buckets_ + 1;
 }
 
 YieldHistogram Slotting::histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const {
@@ -85,43 +89,24 @@ std::array<RunRanks, 3> run_ranks(std::size_t count) {
   return ranks;
 }
 
-// Puts the values at the ascending ranks [rank, rank_end) (each between
-// first and last, counted from base) in their sorted places: the middle rank
-// selected, then those below it among the values before it and those above
-// among the values after, so that each value takes part in few selections.
-void select_ranks(std::vector<double>::iterator first, std::vector<double>::iterator last, const std::size_t* rank,
-                  const std::size_t* rank_end, std::vector<double>::iterator base) {
-  if (rank == rank_end) return;
-  const std::size_t* middle = rank + (rank_end - rank) / 2;
-  const auto nth = base + static_cast<std::ptrdiff_t>(*middle);
-  std::nth_element(first, nth, last);
-  select_ranks(first, nth, rank, middle, base);
-  select_ranks(nth + 1, last, middle + 1, rank_end, base);
-}
-
 }  // namespace
 
-void arrange_pilot(std::vector<double>& values) {
-  if (values.empty()) return;
-  const double last = static_cast<double>(values.size() - 1);
-  std::vector<std::size_t> at{0, values.size() - 1};
-  for (const RunRanks& r : run_ranks(values.size())) {
-    if (r.lo >= 0) at.push_back(static_cast<std::size_t>(r.lo));
-    if (r.hi <= last) at.push_back(static_cast<std::size_t>(r.hi));
-  }
-  std::sort(at.begin(), at.end());
-  at.erase(std::unique(at.begin(), at.end()), at.end());
-  select_ranks(values.begin(), values.end(), at.data(), at.data() + at.size(), values.begin());
-}
-
-std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& slotting) {
+std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& slotting) {
+  std::vector<std::size_t> counts(slotting.slots(), 0);
+  for (const double x : pilot) ++counts[slotting.slot(x)];
+  // The slot of the value at `rank` (below the count) of the sorted values.
+  const auto slot_at = [&](double rank) {
+    std::size_t s = 0;
+    for (std::size_t below = counts[0]; static_cast<double>(below) <= rank;) below += counts[++s];
+    return s;
+  };
   std::array<SlotRun, 3> out{};
-  const double last = static_cast<double>(sorted.size()) - 1;
-  const std::array<RunRanks, 3> ranks = run_ranks(sorted.size());
+  const double last = static_cast<double>(pilot.size()) - 1;
+  const std::array<RunRanks, 3> ranks = run_ranks(pilot.size());
   for (std::size_t i = 0; i < kPercents.size(); ++i) {
     const double lo = ranks[i].lo, hi = ranks[i].hi;
-    out[i].low = lo < 0 ? 0 : slotting.slot(sorted[static_cast<std::size_t>(lo)]);
-    out[i].high = hi > last ? slotting.slots() - 1 : slotting.slot(sorted[static_cast<std::size_t>(hi)]);
+    out[i].low = lo < 0 ? 0 : slot_at(lo);
+    out[i].high = hi > last ? slotting.slots() - 1 : slot_at(hi);
   }
   return out;
 }
@@ -129,7 +114,7 @@ std::array<SlotRun, 3> runs_of(std::span<const double> sorted, const Slotting& s
 std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
                                                      const std::array<SlotRun, 3>& runs, const Slotting& slotting,
                                                      std::span<const std::int64_t> counts,
-                                                     std::span<const std::span<const double>> kept) {
+                                                     std::span<const std::span<const double>> kept, SlotsOf slots_of) {
   // Per rank: the slot that holds it, and the rank among that slot's values.
   std::array<std::size_t, 3> slot{};
   std::array<std::int64_t, 3> rank_in_slot{};
@@ -142,13 +127,23 @@ std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64
     rank_in_slot[r] = rank;
     if (slot[r] < counts.size()) in_slot[r].reserve(static_cast<std::size_t>(counts[slot[r]]));
   }
+  const auto take = [&](double x, std::size_t s) {
+    for (std::size_t r = 0; r < 3; ++r) {
+      if (s == slot[r]) in_slot[r].push_back(x);
+    }
+  };
+  std::array<std::uint32_t, kSlotsAtOnce> slot_of;
   for (const std::span<const double> part : kept) {
-    for (const double x : part) {
-      if (x == std::numeric_limits<double>::infinity()) continue;
-      const std::size_t s = slotting.slot(x);
-      for (std::size_t r = 0; r < 3; ++r) {
-        if (s == slot[r]) in_slot[r].push_back(x);
+    const std::size_t whole = part.size() / kSlotsOfMultiple * kSlotsOfMultiple;
+    for (std::size_t first = 0; first < whole; first += kSlotsAtOnce) {
+      const std::size_t n = std::min(kSlotsAtOnce, whole - first);
+      slots_of(&part[first], n, slotting.scale(), slot_of.data());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (part[first + i] != std::numeric_limits<double>::infinity()) take(part[first + i], slot_of[i]);
       }
+    }
+    for (std::size_t i = whole; i < part.size(); ++i) {
+      if (part[i] != std::numeric_limits<double>::infinity()) take(part[i], slotting.slot(part[i]));
     }
   }
   std::array<std::optional<double>, 3> out;

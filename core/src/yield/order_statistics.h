@@ -29,6 +29,18 @@ std::int64_t nearest_rank(std::int64_t percent, std::int64_t n) noexcept;
 // reorders.
 YieldPercentiles select_percentiles(std::vector<double>& values);
 
+// How a value finds its slot: one multiply and add, each rounding
+// non-decreasing in x, then clamped: above in the double (+inf among them),
+// below in the whole number, which takes no branch.
+struct SlotScale {
+  double scale = 1, offset = 1, last = 2;  // offset = 1 - from scale, last = buckets + 1
+
+  std::size_t slot(double x) const noexcept {
+    const auto t = static_cast<std::int64_t>(std::min(x * scale + offset, last));  // one instruction
+    return static_cast<std::size_t>(t < 0 ? 0 : t);
+  }
+};
+
 // Slot 0 holds the values below the range, slots 1 .. buckets its equal
 // buckets, slot buckets + 1 the values from its end up, +inf among them.
 // Non-decreasing in the value, so a slot holds a contiguous run of the
@@ -36,18 +48,12 @@ YieldPercentiles select_percentiles(std::vector<double>& values);
 class Slotting {
  public:
   Slotting() = default;
-  // The range of the pilot values (sorted, or arranged by arrange_pilot),
-  // widened by an eighth on each side,
-  // never below 0, in `bins` display bins of equal fine buckets.
-  Slotting(std::span<const double> sorted_pilot, int bins);
+  // The range of the pilot values (in any order), widened by an eighth on
+  // each side, never below 0, in `bins` display bins of equal fine buckets.
+  Slotting(std::span<const double> pilot, int bins);
 
-  // One multiply and add, each rounding non-decreasing in x, then clamped:
-  // above in the double (+inf among them), below in the whole number, which
-  // takes no branch.
-  std::size_t slot(double x) const noexcept {
-    const auto t = static_cast<std::int64_t>(std::min(x * scale_ + offset_, last_));  // one instruction
-    return static_cast<std::size_t>(t < 0 ? 0 : t);
-  }
+  std::size_t slot(double x) const noexcept { return scale_.slot(x); }
+  const SlotScale& scale() const noexcept { return scale_; }
   std::size_t slots() const noexcept { return static_cast<std::size_t>(buckets_) + 2; }
 
   // The display histogram of merged slot counts; `excluded` of the values
@@ -55,8 +61,8 @@ class Slotting {
   YieldHistogram histogram(std::span<const std::int64_t> counts, std::int64_t excluded) const;
 
  private:
-  double from_ = 0, to_ = 1, scale_ = 1, buckets_ = 1;
-  double offset_ = 1, last_ = 2;  // 1 - from_ scale_, buckets_ + 1
+  double from_ = 0, to_ = 1, buckets_ = 1;
+  SlotScale scale_;
   std::size_t bins_ = 1, per_bin_ = 1;
 };
 
@@ -67,22 +73,25 @@ struct SlotRun {
   bool holds(std::size_t slot) const noexcept { return slot - low <= high - low; }
 };
 
-// Orders the pilot's values as far as Slotting and runs_of read them: the
-// least first, the largest last, and each value runs_of reads at its rank
-// in the sorted values; a few partial selections in place of a sort.
-void arrange_pilot(std::vector<double>& values);
+// The runs of the three percentiles from the pilot values (in any order):
+// each from the slot of the value at its lowest rank in the sorted values
+// to that of the value at its highest, found by counting the values per
+// slot, which slot() orders as the values.
+std::array<SlotRun, 3> runs_of(std::span<const double> pilot, const Slotting& slotting);
 
-// The runs of the three percentiles from the pilot values, sorted or
-// arranged by arrange_pilot.
-std::array<SlotRun, 3> runs_of(std::span<const double> sorted_pilot, const Slotting& slotting);
+// Writes the slot of each of x[0 .. count - 1] (count a multiple of 4) to
+// slot, as SlotScale::slot gives it but for +inf, which it gives a slot
+// after the last; returns how many were not +inf.
+using SlotsOf = std::size_t (*)(const double* x, std::size_t count, const SlotScale& scale, std::uint32_t* slot);
 
 // The values at the 0-based `ranks` of all values, from their merged slot
 // counts and the values each thread kept in the `runs` (+inf among them
-// passed over): each selected from those in the slot that holds its rank.
-// A value is empty when that slot lies outside its run.
+// passed over), whose slots `slots_of` finds: each selected from those in
+// the slot that holds its rank. A value is empty when that slot lies outside
+// its run.
 std::array<std::optional<double>, 3> values_at_ranks(const std::array<std::int64_t, 3>& ranks,
                                                      const std::array<SlotRun, 3>& runs, const Slotting& slotting,
                                                      std::span<const std::int64_t> counts,
-                                                     std::span<const std::span<const double>> kept);
+                                                     std::span<const std::span<const double>> kept, SlotsOf slots_of);
 
 }  // namespace veltrane::yield

@@ -32,6 +32,7 @@ using yield::SlotRun;
 using yield::FrequencyTerms;
 using yield::kExcluded;  // no value: a statistic passes it over
 using yield::kResonance;
+using yield::kSinks;
 
 constexpr double kPercent = 100;
 constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a thread
@@ -39,17 +40,10 @@ constexpr std::int64_t kSamplesPerThread = 1 << 14;  // fewer are not worth a th
 // others' work are made up for by the rest.
 constexpr std::int64_t kBlockBoards = 1 << 14;
 constexpr std::size_t kQuantities = 4;  // the values at Fo, 2 Fo, 3 Fo, and Fres
-constexpr std::size_t kSinks = 8;
 static_assert(kMaxYieldSamples <= std::numeric_limits<std::uint32_t>::max(), "a thread's count fits a counter");
 constexpr std::array<std::string_view, 3> kHarmonicNames{"Fo", "2 Fo", "3 Fo"};
 
-// What turns two uniform numbers into a board's parts.
-struct PartDraw {
-  double Lp = 0, Cp = 0;
-  double lp_fraction = 0, cp_fraction = 0;
-  std::uint64_t seed = 0;
-  YieldDistribution distribution = YieldDistribution::uniform;
-};
+using yield::PartDraw;
 
 PartDraw part_draw(const YieldRequest& r) {
   return {r.network.Lp, r.network.Cp, r.lp_tolerance_percent / kPercent, r.cp_tolerance_percent / kPercent,
@@ -60,16 +54,17 @@ PartDraw part_draw(const YieldRequest& r) {
 template <YieldDistribution distribution>
 double deviation(std::uint64_t bits) {
   const double u = yield::unit_interval(bits);
-  if constexpr (distribution == YieldDistribution::uniform) return 2 * u - 1;
+  if constexpr (distribution == YieldDistribution::uniform) return yield::uniform_deviation(u);
   return yield::truncated_normal(u) / yield::kTruncationSigmas;
 }
 
+// Inlined into the batch's loop, which draws each board.
 template <YieldDistribution distribution>
-YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
+[[gnu::always_inline]] inline YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
   const auto counter = static_cast<std::uint64_t>(index) * 2;
   const double sl = deviation<distribution>(yield::splitmix64(d.seed, counter));
   const double sc = deviation<distribution>(yield::splitmix64(d.seed, counter + 1));
-  return {d.Lp * (1 + d.lp_fraction * sl), d.Cp * (1 + d.cp_fraction * sc)};
+  return {yield::drawn_part(d.Lp, d.lp_fraction, sl), yield::drawn_part(d.Cp, d.cp_fraction, sc)};
 }
 
 YieldParts draw_parts(const PartDraw& d, std::int64_t index) {
@@ -84,6 +79,7 @@ struct RunPlan {
   std::array<bool, 3> capacitive{};  // the nominal verdicts
   std::array<std::optional<YieldWindow>, 3> windows{};
   bool tame = false;  // no board can meet a refusal but a zero susceptance or a negative value
+  bool quads = false;  // the processor runs the loops four boards wide
 };
 
 // A batch of boards as the statistics take them: per quantity the value of
@@ -109,51 +105,84 @@ void check_board(const RunPlan& plan, double Lp, double Cp, std::size_t i, Batch
   }
 }
 
-template <class Ops, YieldDistribution distribution, typename Visit>
-void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
-  BatchParts parts;
-  BatchBoards boards;
-  constexpr auto kBatch = static_cast<std::int64_t>(yield::kBatch);
-  for (std::int64_t first = begin; first < end; first += kBatch) {
-    const auto count = static_cast<std::size_t>(std::min(kBatch, end - first));
-    for (std::size_t i = 0; i < count; ++i) {
-      const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
-      parts.Lp[i] = p.Lp;
-      parts.Cp[i] = p.Cp;
-    }
-    if (count % yield::kLanes != 0) {  // the last pair's other board: a copy of the last
-      parts.Lp[count] = parts.Lp[count - 1];
-      parts.Cp[count] = parts.Cp[count - 1];
-    }
-    yield::evaluate_batch<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
-    // Which boards a tame run refused, the checks tell.
-    if constexpr (!std::is_same_v<Ops, yield::CheckedLanes>) {
-      if (!boards.out.all_fine) yield::evaluate_batch<yield::CheckedLanes>(plan.terms, plan.capacitive, parts, count, boards.out);
-    }
-    boards.count = count;
-    boards.unresolved = {};
-    if (!boards.out.all_fine) {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
-      }
-    }
-    visit(boards);
+constexpr auto kBatchBoards = static_cast<std::int64_t>(yield::kBatch);
+
+// Boards [first, first + count) drawn into `parts`; the lanes after them
+// up to Kernel's width hold copies of the last.
+template <class Kernel, YieldDistribution distribution>
+void draw_batch(const RunPlan& plan, std::int64_t first, std::size_t count, BatchParts& parts) {
+  if constexpr (distribution == YieldDistribution::uniform) {
+    Kernel::draw_uniform(plan.draw, first, count, parts);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const YieldParts p = draw_parts<distribution>(plan.draw, first + static_cast<std::int64_t>(i));
+    parts.Lp[i] = p.Lp;
+    parts.Cp[i] = p.Cp;
+  }
+  for (std::size_t i = count; i % Kernel::kWidth != 0; ++i) {
+    parts.Lp[i] = parts.Lp[count - 1];
+    parts.Cp[i] = parts.Cp[count - 1];
   }
 }
 
-// Calls visit(batch) for boards [begin, end), a batch at a time.
-template <typename Visit>
+// The batch's boards as evaluate_network gives them: those the checked
+// lanes did not mark fine evaluated again by it. For a tame run, whose
+// unchecked lanes found a board they could not evaluate, the checked lanes
+// first tell which.
+template <class Kernel>
+void finish_batch(const RunPlan& plan, const BatchParts& parts, std::size_t count, bool checked, BatchBoards& boards) {
+  boards.count = count;
+  boards.unresolved = {};
+  if (boards.out.all_fine) return;
+  if (!checked) Kernel::template evaluate<typename Kernel::Checked>(plan.terms, plan.capacitive, parts, count, boards.out);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (boards.out.fine[i] == 0) check_board(plan, parts.Lp[i], parts.Cp[i], i, boards);
+  }
+}
+
+template <class Kernel, class Ops, YieldDistribution distribution, typename Visit>
+void batches(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+  constexpr bool kChecked = std::is_same_v<Ops, typename Kernel::Checked>;
+  BatchParts parts;
+  BatchBoards boards;
+  for (std::int64_t first = begin; first < end; first += kBatchBoards) {
+    const auto count = static_cast<std::size_t>(std::min(kBatchBoards, end - first));
+    draw_batch<Kernel, distribution>(plan, first, count, parts);
+    Kernel::template evaluate<Ops>(plan.terms, plan.capacitive, parts, count, boards.out);
+    finish_batch<Kernel>(plan, parts, count, kChecked, boards);
+    visit(Kernel{}, boards);
+  }
+}
+
+// Calls visit(Kernel{}, batch) for boards [begin, end), a batch at a time,
+// by Kernel's loops.
+template <class Kernel, typename Visit>
 void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
   constexpr auto kUniform = YieldDistribution::uniform;
   constexpr auto kNormal = YieldDistribution::normal;
+  using Plain = typename Kernel::Plain;
+  using Checked = typename Kernel::Checked;
   const bool uniform = plan.draw.distribution == kUniform;
   if (plan.tame) {
-    uniform ? batches<yield::LaneArithmetic, kUniform>(plan, begin, end, visit)
-            : batches<yield::LaneArithmetic, kNormal>(plan, begin, end, visit);
+    uniform ? batches<Kernel, Plain, kUniform>(plan, begin, end, visit)
+            : batches<Kernel, Plain, kNormal>(plan, begin, end, visit);
   } else {
-    uniform ? batches<yield::CheckedLanes, kUniform>(plan, begin, end, visit)
-            : batches<yield::CheckedLanes, kNormal>(plan, begin, end, visit);
+    uniform ? batches<Kernel, Checked, kUniform>(plan, begin, end, visit)
+            : batches<Kernel, Checked, kNormal>(plan, begin, end, visit);
   }
+}
+
+// The same by the widest loops this processor runs.
+template <typename Visit>
+void for_each_batch(const RunPlan& plan, std::int64_t begin, std::int64_t end, const Visit& visit) {
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) {
+    for_each_batch<yield::quads::Kernel>(plan, begin, end, visit);
+    return;
+  }
+#endif
+  for_each_batch<yield::pairs::Kernel>(plan, begin, end, visit);
 }
 
 // Every value of each quantity of boards [begin, end).
@@ -161,7 +190,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
                                                        std::int64_t end) {
   std::array<std::vector<double>, kQuantities> v;
   for (std::vector<double>& column : v) column.reserve(static_cast<std::size_t>(end - begin));
-  for_each_batch(plan, begin, end, [&](const BatchBoards& b) {
+  for_each_batch(plan, begin, end, [&](auto, const BatchBoards& b) {
     for (std::size_t k = 0; k < kQuantities; ++k) {
       for (std::size_t i = 0; i < b.count; ++i) {
         if (b.out.q[k][i] != kExcluded) v[k].push_back(b.out.q[k][i]);
@@ -173,7 +202,7 @@ std::array<std::vector<double>, kQuantities> values_of(const RunPlan& plan, std:
 
 // What the pilot sets before the full run, per quantity.
 struct Pilot {
-  std::array<std::vector<double>, kQuantities> sorted;  // as arrange_pilot leaves them
+  std::array<std::vector<double>, kQuantities> values;  // in the boards' order
   std::array<yield::Slotting, kQuantities> slotting;
   std::array<std::array<SlotRun, 3>, kQuantities> runs{};
   std::array<std::vector<unsigned char>, kQuantities> kept_slot;  // per slot 1 when in a run
@@ -228,31 +257,32 @@ Tally fresh_tally(const Pilot& pilot, std::int64_t boards = 0) {
   return t;
 }
 
-// One pass over a quantity's values: each counted in its slot, and written
-// at the end of the kept ones, which take it when its slot is in a run.
-template <bool keep>
-void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting_of_pilot,
+// One pass over a quantity's values: each counted in its slot (a board
+// without a value in one of the kSinks after the last by its place in the
+// batch), and written at the end of the kept ones, which take it when its
+// slot is in a run.
+template <class Kernel, bool keep>
+void count_quantity(const double* q, std::size_t count, const yield::Slotting& slotting,
                     const unsigned char* kept_slot, std::uint32_t* slots, KeptValues& kept, std::int64_t& with_value) {
+  std::array<std::uint32_t, yield::kBatch> slot_of;
+  with_value += static_cast<std::int64_t>(Kernel::slots(q, count, slotting.scale(), slot_of.data()));
   if constexpr (keep) kept.make_room(count);
-  const yield::Slotting slotting = slotting_of_pilot;  // its own copy: no store here changes it
   double* out = kept.values.get();
   std::size_t used = kept.used;
-  std::int64_t counted = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double x = q[i];
-    const std::size_t s = slotting.slot(x) + (i % kSinks) * yield::bit(x == kExcluded);
+    const std::uint32_t s = slot_of[i];
     ++slots[s];
-    counted += x != kExcluded;
     if constexpr (keep) {
-      out[used] = x;
+      out[used] = q[i];
       used += kept_slot[s];
     }
   }
   kept.used = used;
-  with_value += counted;
 }
 
-void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
+// The boards whose evaluation stopped before each harmonic, and those
+// inside its window.
+void count_verdicts(const RunPlan& plan, const BatchBoards& b, Tally& t) {
   for (std::size_t n = 0; n < 3; ++n) {
     t.unresolved[n] += b.unresolved[n];
     if (!plan.windows[n]) continue;
@@ -263,11 +293,91 @@ void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const Batch
     }
     t.in_window[n] += inside;
   }
+}
+
+template <class Kernel>
+void count_batch(const RunPlan& plan, const Pilot& pilot, bool keep, const BatchBoards& b, Tally& t) {
+  count_verdicts(plan, b, t);
   for (std::size_t k = 0; k < kQuantities; ++k) {
-    const auto count = keep ? count_quantity<true> : count_quantity<false>;
+    const auto count = keep ? count_quantity<Kernel, true> : count_quantity<Kernel, false>;
     count(b.out.q[k].data(), b.count, pilot.slotting[k], pilot.kept_slot[k].data(), t.counters[k].data(), t.kept[k],
           t.count[k]);
   }
+}
+
+// Takes back the counts of a quantity's values that count_quantity (or the
+// loops) added.
+template <class Kernel>
+void uncount_quantity(const double* q, std::size_t count, const yield::Slotting& slotting, std::uint32_t* slots) {
+  std::array<std::uint32_t, yield::kBatch> slot_of;
+  Kernel::slots(q, count, slotting.scale(), slot_of.data());
+  for (std::size_t i = 0; i < count; ++i) --slots[slot_of[i]];
+}
+
+// Counts boards [begin, end) of a tame run with a pilot in `t`, each value
+// as the loops evaluate it; a batch they could not evaluate whole is
+// counted again as evaluate_network has it.
+template <class Kernel, YieldDistribution distribution>
+void tally_tame_boards(const RunPlan& plan, const Pilot& pilot, std::int64_t begin, std::int64_t end, Tally& t) {
+  BatchParts parts;
+  BatchBoards boards;
+  std::array<yield::QuantityTally, kQuantities> counts;
+  for (std::size_t k = 0; k < kQuantities; ++k) {
+    counts[k].scale = pilot.slotting[k].scale();
+    counts[k].kept_slot = pilot.kept_slot[k].data();
+    counts[k].slots = t.counters[k].data();
+  }
+  for (std::int64_t first = begin; first < end; first += kBatchBoards) {
+    const auto count = static_cast<std::size_t>(std::min(kBatchBoards, end - first));
+    draw_batch<Kernel, distribution>(plan, first, count, parts);
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      t.kept[k].make_room(yield::kBatch);
+      counts[k].kept = t.kept[k].values.get();
+      counts[k].used = t.kept[k].used;
+      counts[k].with_value = 0;
+    }
+    Kernel::evaluate_counted(plan.terms, plan.capacitive, parts, count, boards.out, counts);
+    if (boards.out.all_fine) {
+      for (std::size_t k = 0; k < kQuantities; ++k) {
+        t.kept[k].used = counts[k].used;
+        t.count[k] += counts[k].with_value;
+      }
+      boards.count = count;
+      boards.unresolved = {};
+      count_verdicts(plan, boards, t);
+      continue;
+    }
+    for (std::size_t k = 0; k < kQuantities; ++k) {
+      uncount_quantity<Kernel>(boards.out.q[k].data(), count, pilot.slotting[k], t.counters[k].data());
+    }
+    finish_batch<Kernel>(plan, parts, count, false, boards);
+    count_batch<Kernel>(plan, pilot, true, boards, t);
+  }
+}
+
+// Counts boards [begin, end) in `t`, by the widest loops this processor runs.
+void tally_boards(const RunPlan& plan, const Pilot& pilot, bool bracketed, std::int64_t begin, std::int64_t end,
+                  Tally& t) {
+  if (!plan.tame || !bracketed) {
+    for_each_batch(plan, begin, end, [&](auto kernel, const BatchBoards& b) {
+      count_batch<decltype(kernel)>(plan, pilot, bracketed, b, t);
+    });
+    return;
+  }
+  constexpr auto kUniform = YieldDistribution::uniform;
+  constexpr auto kNormal = YieldDistribution::normal;
+  const bool uniform = plan.draw.distribution == kUniform;
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) {
+    using Quads = yield::quads::Kernel;
+    uniform ? tally_tame_boards<Quads, kUniform>(plan, pilot, begin, end, t)
+            : tally_tame_boards<Quads, kNormal>(plan, pilot, begin, end, t);
+    return;
+  }
+#endif
+  using Pairs = yield::pairs::Kernel;
+  uniform ? tally_tame_boards<Pairs, kUniform>(plan, pilot, begin, end, t)
+          : tally_tame_boards<Pairs, kNormal>(plan, pilot, begin, end, t);
 }
 
 unsigned thread_count(unsigned asked, std::int64_t samples) {
@@ -398,6 +508,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   plan.freq = request.network.freq;
   plan.terms = yield::frequency_terms(plan.freq);
   plan.windows = request.windows;
+  plan.quads = yield::quads_available();
   plan.tame = yield::tame_run(plan.freq, plan.draw.Lp, plan.draw.lp_fraction, plan.draw.Cp, plan.draw.cp_fraction);
   for (std::size_t n = 0; n < 3; ++n) plan.capacitive[n] = nominal.harmonics[n].kind == ReactanceKind::Capacitive;
 
@@ -407,14 +518,13 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   const unsigned workers = thread_count(threads, samples);
   constexpr auto kQuantityJobs = static_cast<unsigned>(kQuantities);
   Pilot pilot;
-  pilot.sorted = values_of(plan, 0, pilot_boards);
-  // Values are sorted and selected on as many threads as their count is
+  pilot.values = values_of(plan, 0, pilot_boards);
+  // A quantity's pilot values are taken on as many threads as their count is
   // worth: a thread started for a few thousand costs more than it saves.
   run_jobs(thread_count(threads, pilot_boards), kQuantityJobs, [&](unsigned k) {
-    yield::arrange_pilot(pilot.sorted[k]);
-    pilot.slotting[k] = yield::Slotting(pilot.sorted[k], request.histogram_bins);
-    if (pilot.sorted[k].empty()) return;
-    pilot.runs[k] = yield::runs_of(pilot.sorted[k], pilot.slotting[k]);
+    pilot.slotting[k] = yield::Slotting(pilot.values[k], request.histogram_bins);
+    if (pilot.values[k].empty()) return;
+    pilot.runs[k] = yield::runs_of(pilot.values[k], pilot.slotting[k]);
     std::vector<unsigned char>& kept_slot = pilot.kept_slot[k];
     kept_slot.assign(pilot.slotting[k].slots() + kSinks - 1, 0);  // no sink is in a run
     for (std::size_t s = 0; s < kept_slot.size(); ++s) {
@@ -423,7 +533,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
       }
     }
     std::size_t kept = 0;
-    for (const double x : pilot.sorted[k]) kept += kept_slot[pilot.slotting[k].slot(x)];
+    for (const double x : pilot.values[k]) kept += kept_slot[pilot.slotting[k].slot(x)];
     pilot.kept_share[k] = static_cast<double>(kept) / static_cast<double>(pilot_boards);
   });
   for (std::vector<unsigned char>& kept_slot : pilot.kept_slot) {
@@ -440,7 +550,7 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     if (tally.counters[0].empty()) tally = fresh_tally(pilot, std::max<std::int64_t>(1, bracketed ? samples / workers : 1));
     const std::int64_t begin = block * kBlockBoards;
     const std::int64_t end = std::min(samples, begin + kBlockBoards);
-    for_each_batch(plan, begin, end, [&](const BatchBoards& b) { count_batch(plan, pilot, bracketed, b, tally); });
+    tally_boards(plan, pilot, bracketed, begin, end, tally);
   });
   Tally total = fresh_tally(pilot);
   for (const Tally& t : tallies) {
@@ -460,6 +570,10 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
   // The percentiles: from the runs, or where one misses its rank (or the
   // pilot had no value to set it by), from every value.
   std::array<std::optional<YieldPercentiles>, kQuantities> percentiles;
+  yield::SlotsOf slots_of = &yield::pairs::Kernel::slots;
+#if VELTRANE_YIELD_QUADS
+  if (plan.quads) slots_of = &yield::quads::Kernel::slots;
+#endif
   std::array<bool, kQuantities> missed{};
   std::int64_t most_kept = pilot_boards;  // the values a quantity's percentiles are selected from
   for (std::size_t k = 0; k < kQuantities && bracketed; ++k) {
@@ -471,17 +585,17 @@ YieldResult run_yield(const YieldRequest& request, unsigned threads) {
     const std::int64_t n = total.count[k];
     if (n == 0) return;
     if (!bracketed) {
-      percentiles[k] = yield::select_percentiles(pilot.sorted[k]);
+      percentiles[k] = yield::select_percentiles(pilot.values[k]);
       return;
     }
-    missed[k] = pilot.sorted[k].empty();
+    missed[k] = pilot.values[k].empty();
     if (missed[k]) return;
     std::vector<std::span<const double>> kept;
     for (const Tally& t : tallies) kept.emplace_back(t.kept[k].values.get(), t.kept[k].used);
     std::array<std::int64_t, 3> ranks{};
     for (std::size_t p = 0; p < 3; ++p) ranks[p] = yield::nearest_rank(yield::kPercents[p], n);
     const std::array<std::optional<double>, 3> found =
-        yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept);
+        yield::values_at_ranks(ranks, pilot.runs[k], pilot.slotting[k], total.slots[k], kept, slots_of);
     missed[k] = !found[0] || !found[1] || !found[2];
     if (!missed[k]) percentiles[k] = YieldPercentiles{*found[0], *found[1], *found[2]};
   });

@@ -594,40 +594,61 @@ void check_identity(const std::wstring& exe) {
   }
 }
 
+// The screen's pixels from `at`, `width` x `height`, copied at once into a
+// DIB of `bit_count` bits a pixel, its rows from the bottom up (as a BMP
+// file keeps them) or from the top down; the copy is released with it.
+class ScreenCopy {
+ public:
+  ScreenCopy(POINT at, int width, int height, WORD bit_count, bool top_down)
+      : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
+    info_.bmiHeader.biSize = sizeof info_.bmiHeader;
+    info_.bmiHeader.biWidth = width;
+    info_.bmiHeader.biHeight = top_down ? -height : height;
+    info_.bmiHeader.biPlanes = 1;
+    info_.bmiHeader.biBitCount = bit_count;
+    info_.bmiHeader.biCompression = BI_RGB;
+    bitmap_ = CreateDIBSection(screen_, &info_, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    old_ = SelectObject(memory_, bitmap_);
+    BitBlt(memory_, 0, 0, width, height, screen_, at.x, at.y, SRCCOPY);
+    GdiFlush();
+  }
+  ScreenCopy(const ScreenCopy&) = delete;
+  ScreenCopy& operator=(const ScreenCopy&) = delete;
+  ~ScreenCopy() {
+    SelectObject(memory_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+    ReleaseDC(nullptr, screen_);
+  }
+  const void* bits() const { return bits_; }
+  const BITMAPINFOHEADER& header() const { return info_.bmiHeader; }
+
+ private:
+  HDC screen_;
+  HDC memory_;
+  BITMAPINFO info_{};
+  void* bits_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
 // A window as the screen shows it, as a 24-bit BMP.
 void save_screenshot(HWND window, const char* path) {
   RECT r{};
   GetWindowRect(window, &r);
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
+  const ScreenCopy copy({r.left, r.top}, width, height, 24, false);
   const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
   BITMAPFILEHEADER file{};
   file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfOffBits = sizeof file + sizeof copy.header();
   file.bfSize = file.bfOffBits + row * static_cast<DWORD>(height);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(row) * height);
+  out.write(reinterpret_cast<const char*>(&copy.header()), sizeof copy.header());
+  out.write(static_cast<const char*>(copy.bits()), static_cast<std::streamsize>(row) * height);
   checks.expect(out.good(), std::string("the screenshot is written to ") + path);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
 }
 
 
@@ -700,31 +721,13 @@ int pixels_of(HWND window, const RECT& box, COLORREF colour) {
   const RECT screen_box{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (!IntersectRect(&on_screen, &on_screen, &screen_box)) return 0;
   const int width = on_screen.right - on_screen.left, height = on_screen.bottom - on_screen.top;
-  const POINT at{on_screen.left, on_screen.top};
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, at.x, at.y, SRCCOPY);
-  GdiFlush();
+  const ScreenCopy copy({on_screen.left, on_screen.top}, width, height, 32, true);
   // Each pixel as 0x00RRGGBB.
   const DWORD wanted = (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) |
                        GetBValue(colour);
-  const auto* pixel = static_cast<const DWORD*>(bits);
+  const auto* pixel = static_cast<const DWORD*>(copy.bits());
   int count = 0;
-  for (int i = 0; bits && i < width * height; ++i) count += (pixel[i] & 0xFFFFFF) == wanted;
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  for (int i = 0; pixel && i < width * height; ++i) count += (pixel[i] & 0xFFFFFF) == wanted;
   return count;
 }
 

@@ -12,21 +12,28 @@
   // Writes an output text, with the whole text as its tooltip for one too
   // wide for the field.
   function show(output, text) {
-    output.value = text;
-    if (text) output.title = text;
-    else output.removeAttribute('title');
+    if (output.value !== text) output.value = text;
+    if (!text) output.removeAttribute('title');
+    else if (output.title !== text) output.title = text;
   }
-  // Then each output reads from its first character: all scrolled after all
-  // are written, in one layout.
+  // A text written only where it changed: the same words again cost the
+  // page nothing to lay out.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+  // Then each output reads from its first character. A written text keeps
+  // the field's scroll position, which only the user moves: a field scrolled
+  // since is scrolled back, after all are written, so that the page is not
+  // laid out for the others (a scroll position waits for the layout).
+  const scrolled = new Set();
   function showFromStart(outputs) {
-    for (const output of outputs) {
-      output.setSelectionRange(0, 0);
-      output.scrollLeft = 0;
-    }
+    for (const output of outputs) output.setSelectionRange(0, 0);
+    for (const output of scrolled) output.scrollLeft = 0;
+    scrolled.clear();
   }
 
   function tell(message) {
-    field('notice_message').textContent = message;
+    setText(field('notice_message'), message);
     if (!notice.open) notice.showModal();
   }
 
@@ -162,9 +169,15 @@
   }
 
   // Draws an SVG text of the core's into a figure, or empties it. Read by
-  // the page's own parser, which takes half the time of an XML one.
+  // the page's own parser, which takes half the time of an XML one. A figure
+  // that shows the text already is left as it is (the Smith chart, as a
+  // tolerance is typed).
+  const drawnTexts = new WeakMap();  // figure -> the text it shows
   function draw(figure, text) {
-    figure.innerHTML = text || '';
+    const wanted = text || '';
+    if (drawnTexts.get(figure) === wanted) return;
+    drawnTexts.set(figure, wanted);
+    figure.innerHTML = wanted;
     const image = figure.querySelector('svg');
     if (image) {
       image.setAttribute('role', 'img');
@@ -188,8 +201,8 @@
       field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
     }
     const toleranceRefused = read.tol_lp === 'invalid' || read.tol_cp === 'invalid';
-    field('tolerance_note').textContent = toleranceRefused ? read.toleranceNote : toleranceNote;
-    field('quality_note').textContent = read.qualityNote || qualityNote;
+    setText(field('tolerance_note'), toleranceRefused ? read.toleranceNote : toleranceNote);
+    setText(field('quality_note'), read.qualityNote || qualityNote);
   }
 
   // The parts as they are: each part's parasitic fields, and a measured file
@@ -198,14 +211,14 @@
   const partsNote = field('parts_note').textContent;
   const partTexts = (veltrane) => veltrane.partNames().map((id) => field(id).value);
   let partFiles = [null, null];  // { name, text } of Lp's and Cp's file
-  function checkParts(veltrane) {
-    const read = veltrane.readPartFields(partTexts(veltrane));
+  // `read` is readPartFields' answer, or a calculation's, which holds the same.
+  function checkParts(veltrane, read = veltrane.readPartFields(partTexts(veltrane))) {
     for (const id of veltrane.partNames()) field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
-    field('parts_note').textContent = read.message || partsNote;
+    setText(field('parts_note'), ('partsNote' in read ? read.partsNote : read.message) || partsNote);
   }
   function showParts(veltrane) {
     veltrane.measuredPartNames().forEach((names, i) => {
-      field(names.line).textContent = last ? last[names.line] : '';
+      setText(field(names.line), last ? last[names.line] : '');
       field(names.clear).disabled = !partFiles[i];
       // The window's field of a measured part is not read: it says so.
       const replaced = field(names.field);
@@ -259,7 +272,6 @@
     const drawn = last && last.real ? veltrane.chartReal(last)
       : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
     checkFields(veltrane);
-    checkParts(veltrane);
     showLossyLines(drawn.lossyLines || []);
     withdraw('save_svg');
     withdraw('save_smith');
@@ -302,6 +314,17 @@
       .map(([key, id]) => `${key}=${encodeURIComponent(lastTyped.get(id) ?? field(id).value)}`);
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
+  // The browser takes a while to replace the address: done after the paint,
+  // once for what was changed before it.
+  let linkWaits = false;
+  function writeLinkLater(veltrane) {
+    if (linkWaits) return;
+    linkWaits = true;
+    afterPaint(() => {
+      linkWaits = false;
+      writeLink(veltrane);
+    });
+  }
 
   // A link fills the fields it gives and calculates, as a click would; what
   // it holds that the module does not understand is said with the result.
@@ -332,11 +355,13 @@
       show(field(name), i < last.produced ? last[name] : '');
       return field(name);
     });
-    showFromStart(outputs);
     showParts(veltrane);
+    checkParts(veltrane, last);
     chart(veltrane);
     offerExports();
-    writeLink(veltrane);
+    // Last of the changes, so that the page is laid out once.
+    showFromStart(outputs);
+    writeLinkLater(veltrane);
     const failed = last.failure !== 'none';
     const message = [said, failed ? last.message : ''].filter(Boolean).join(' ');
     announce([said, announcement(veltrane, last)].filter(Boolean).join(' '));
@@ -389,8 +414,20 @@
   // Once the module is there a click calculates at once; a click before
   // waits for it rather than being lost.
   let loaded = null;
+  // The module's lists of names never change: each is asked for once.
+  const kLists = ['inputNames', 'extraNames', 'partNames', 'measuredPartNames', 'displayOrder',
+                  'linkKeys', 'seriesNames'];
+  function withListsKept(binding) {
+    const kept = Object.create(binding);
+    for (const name of kLists) {
+      const list = binding[name]();
+      kept[name] = () => list;
+    }
+    return kept;
+  }
   // The npm package's module, whose binding the page calls.
-  const ready = import('./index.js').then(({ binding: veltrane }) => {
+  const ready = import('./index.js').then(({ binding }) => {
+    const veltrane = withListsKept(binding);
     loaded = veltrane;
     performance.mark('veltrane-ready');
     document.documentElement.dataset.ready = 'true';
@@ -405,12 +442,16 @@
   for (const id of ['tol_lp', 'tol_cp']) {
     field(id).addEventListener('input', () => whenLoaded((veltrane) => {
       chart(veltrane);
-      writeLink(veltrane);
+      checkParts(veltrane);
+      writeLinkLater(veltrane);
     }, () => {}));
   }
   for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
   ready.then(startWorker, () => {});
   ready.then((veltrane) => {
+    for (const name of veltrane.displayOrder()) {
+      field(name).addEventListener('scroll', (event) => scrolled.add(event.target), { passive: true });
+    }
     for (const id of veltrane.partNames()) field(id).addEventListener('input', () => checkParts(veltrane));
     veltrane.measuredPartNames().forEach((names, i) => {
       field(names.file).addEventListener('change', (event) => loadPart(veltrane, i, event.target));

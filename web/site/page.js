@@ -315,14 +315,17 @@
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
   // The browser takes a while to replace the address: done after the paint,
-  // once for what was changed before it.
-  let linkWaits = false;
+  // once for what was changed before it. An address given in the meantime
+  // (a link opened) is not replaced: its own calculation writes the link.
+  let linkReplaces = null;  // the address the waiting link replaces
   function writeLinkLater(veltrane) {
-    if (linkWaits) return;
-    linkWaits = true;
+    const waiting = linkReplaces !== null;
+    linkReplaces = location.href;
+    if (waiting) return;
     afterPaint(() => {
-      linkWaits = false;
-      writeLink(veltrane);
+      const address = linkReplaces;
+      linkReplaces = null;
+      if (location.href === address) writeLink(veltrane);
     });
   }
 

@@ -80,7 +80,18 @@
   }
   function withdraw(id) {
     offers.delete(id);
+    offeredFiles.delete(id);
     offer(id, {}, '');
+  }
+  // A file its link offers already, or is about to, is left as it is (the
+  // Smith chart, as a tolerance is typed).
+  const offeredFiles = new Map();  // id -> the { text, error } its link offers or waits for
+  function offerChanged(id, file, type) {
+    const offered = offeredFiles.get(id);
+    if (offered && offered.text === file.text && offered.error === file.error) return;
+    withdraw(id);
+    offeredFiles.set(id, file);
+    offerLater(id, file, type);
   }
 
   const kFiles = [['save_s1p', 's1p', 'application/octet-stream'], ['save_s2p', 's2p', 'application/octet-stream'],
@@ -273,10 +284,8 @@
       : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
     checkFields(veltrane);
     showLossyLines(drawn.lossyLines || []);
-    withdraw('save_svg');
-    withdraw('save_smith');
-    offerLater('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
-    offerLater('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
+    offerChanged('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
+    offerChanged('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
     draw(field('smith'), drawn.smith);
     showYield();

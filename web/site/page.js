@@ -22,12 +22,14 @@
     if (element.textContent !== text) element.textContent = text;
   }
   // Then each output reads from its first character. A written text keeps
-  // the field's scroll position, which only the user moves: a field scrolled
-  // since is scrolled back, after all are written, so that the page is not
-  // laid out for the others (a scroll position waits for the layout).
+  // the field's scroll position, which only the user moves (or the caret of
+  // a field with the focus): a field scrolled since, and the focused one,
+  // are scrolled back after all are written, so that the page is not laid
+  // out for the others (a scroll position waits for the layout).
   const scrolled = new Set();
   function showFromStart(outputs) {
     for (const output of outputs) output.setSelectionRange(0, 0);
+    if (outputs.includes(document.activeElement)) scrolled.add(document.activeElement);
     for (const output of scrolled) output.scrollLeft = 0;
     scrolled.clear();
   }

@@ -65,23 +65,36 @@
     }
   }
 
-  // A link's file is offered after the paint, each in a task of its own (the
-  // browser takes a while to make a blob's address); until then, and once
-  // withdrawn, the link has no target.
-  const offers = new Map();  // id -> [file, type], waiting
-  function offerNext() {
-    if (!offers.size) return;
-    const [id, [file, type]] = offers.entries().next().value;
-    offers.delete(id);
-    offer(id, file, type);
-    if (offers.size) setTimeout(offerNext, 0);
+  // What waits for the paint is done after it, each in a task of its own,
+  // in order: each link's file (the browser takes a while to make a blob's
+  // address), then the page's own link, always last (the browser takes a
+  // while to replace the address, and a file offered right after would wait
+  // for it). Until its file is offered, and once withdrawn, a link has no
+  // target.
+  const kPageLink = '';  // the page's link among the ids of the links' files
+  const afterPaintJobs = new Map();  // id -> the work, waiting
+  function runNextJob() {
+    if (!afterPaintJobs.size) return;
+    const [id, job] = afterPaintJobs.entries().next().value;
+    afterPaintJobs.delete(id);
+    job();
+    if (afterPaintJobs.size) setTimeout(runNextJob, 0);
+  }
+  function queueAfterPaint(id, job) {
+    if (!afterPaintJobs.size) afterPaint(runNextJob);
+    afterPaintJobs.delete(id);
+    afterPaintJobs.set(id, job);
+    const pageLink = afterPaintJobs.get(kPageLink);
+    if (pageLink && id !== kPageLink) {
+      afterPaintJobs.delete(kPageLink);
+      afterPaintJobs.set(kPageLink, pageLink);
+    }
   }
   function offerLater(id, file, type) {
-    if (!offers.size) afterPaint(offerNext);
-    offers.set(id, [file, type]);
+    queueAfterPaint(id, () => offer(id, file, type));
   }
   function withdraw(id) {
-    offers.delete(id);
+    afterPaintJobs.delete(id);
     offeredFiles.delete(id);
     offer(id, {}, '');
   }
@@ -325,18 +338,15 @@
       .map(([key, id]) => `${key}=${encodeURIComponent(lastTyped.get(id) ?? field(id).value)}`);
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
-  // The browser takes a while to replace the address: done after the paint,
-  // once for what was changed before it. An address given in the meantime
-  // (a link opened) is not replaced: its own calculation writes the link.
+  // Replaced after the paint, once for what was changed before it. An
+  // address given in the meantime (a link opened) is not replaced: its own
+  // calculation writes the link.
   let linkReplaces = null;  // the address the waiting link replaces
   function writeLinkLater(veltrane) {
-    const waiting = linkReplaces !== null;
     linkReplaces = location.href;
-    if (waiting) return;
-    afterPaint(() => {
-      const address = linkReplaces;
+    queueAfterPaint(kPageLink, () => {
+      if (location.href === linkReplaces) writeLink(veltrane);
       linkReplaces = null;
-      if (location.href === address) writeLink(veltrane);
     });
   }
 

@@ -99,9 +99,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.value(element_id), text)
 
     def written_link(self):
-        """The address's fragment once the page has replaced it, after the paint."""
-        return self.browser.evaluate("""new Promise((resolve) =>
-          requestAnimationFrame(() => setTimeout(() => resolve(location.hash), 0)))""")
+        """The address's fragment once the page has replaced it: after the paint
+        and the links' files, when it has stayed the same for 100 ms."""
+        return self.browser.evaluate("""new Promise((resolve) => requestAnimationFrame(() => {
+          let seen = location.hash, same = 0;
+          const deadline = performance.now() + 5000;
+          const poll = () => {
+            same = location.hash === seen ? same + 1 : 0;
+            seen = location.hash;
+            if (same >= 10 || performance.now() > deadline) resolve(seen);
+            else setTimeout(poll, 10);
+          };
+          poll();
+        }))""")
 
     def value(self, element_id):
         return self.browser.evaluate(f"document.getElementById('{element_id}').value")

@@ -91,9 +91,19 @@ class PageTest(unittest.TestCase):
             f"{json.dumps(ids)}.map((id) => document.getElementById(id).value)")
 
     def written_link(self):
-        """The address's fragment once the page has replaced it, after the paint."""
-        return self.browser.evaluate("""new Promise((resolve) =>
-          requestAnimationFrame(() => setTimeout(() => resolve(location.hash), 0)))""")
+        """The address's fragment once the page has replaced it: after the paint
+        and the links' files, when it has stayed the same for 100 ms."""
+        return self.browser.evaluate("""new Promise((resolve) => requestAnimationFrame(() => {
+          let seen = location.hash, same = 0;
+          const deadline = performance.now() + 5000;
+          const poll = () => {
+            same = location.hash === seen ? same + 1 : 0;
+            seen = location.hash;
+            if (same >= 10 || performance.now() > deadline) resolve(seen);
+            else setTimeout(poll, 10);
+          };
+          poll();
+        }))""")
 
     def click_calculate(self):
         b = self.browser
@@ -288,11 +298,14 @@ class PageTest(unittest.TestCase):
     def test_a_link_opened_before_the_last_calculation_s_link_is_written_wins(self):
         b = self.browser
         self.open()
-        # The click's link is written after the paint; a link opened in that
-        # frame is the one calculated and kept.
+        # The click's link is written after the paint, after the Smith chart's
+        # file is offered; a link opened as that file comes is the one
+        # calculated and kept.
         opened = link("1.0", "3.3", "2.2")
-        b.evaluate("document.getElementById('calc').click(); requestAnimationFrame(() => {"
-                   f" location.hash = {json.dumps(opened)}; }})")
+        b.evaluate("new MutationObserver((records, observer) => {"
+                   f" observer.disconnect(); location.hash = {json.dumps(opened)};"
+                   " }).observe(document.getElementById('save_smith'), {attributeFilter: ['href']});"
+                   " document.getElementById('calc').click();")
         b.evaluate("new Promise((resolve) => setTimeout(resolve, 50))")
         self.assertEqual(self.texts(FIELDS), ROWS["inductive_at_fo"]["texts"])
         self.assertEqual(self.written_link(), opened + "&tol_lp=&tol_cp=")

@@ -383,7 +383,7 @@
     checkParts(veltrane, last);
     chart(veltrane);
     offerExports();
-    // Last of the changes, so that the page is laid out once.
+    // Last of the changes: a field scrolled back lays the page out once.
     showFromStart(outputs);
     writeLinkLater(veltrane);
     const failed = last.failure !== 'none';
@@ -473,7 +473,9 @@
   for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
   ready.then(startWorker, () => {});
   ready.then((veltrane) => {
+    // Scrolled by the user before this, as far as the page knows.
     for (const name of veltrane.displayOrder()) {
+      scrolled.add(field(name));
       field(name).addEventListener('scroll', (event) => scrolled.add(event.target), { passive: true });
     }
     for (const id of veltrane.partNames()) field(id).addEventListener('input', () => checkParts(veltrane));

@@ -98,6 +98,21 @@ class PageTest(unittest.TestCase):
             b.press("Delete", key_code=46)
         self.assertEqual(self.value(element_id), text)
 
+    def written_link(self):
+        """The address's fragment once the page has replaced it: after the paint
+        and the links' files, when it has stayed the same for 100 ms."""
+        return self.browser.evaluate("""new Promise((resolve) => requestAnimationFrame(() => {
+          let seen = location.hash, same = 0;
+          const deadline = performance.now() + 5000;
+          const poll = () => {
+            same = location.hash === seen ? same + 1 : 0;
+            seen = location.hash;
+            if (same >= 10 || performance.now() > deadline) resolve(seen);
+            else setTimeout(poll, 10);
+          };
+          poll();
+        }))""")
+
     def value(self, element_id):
         return self.browser.evaluate(f"document.getElementById('{element_id}').value")
 
@@ -515,7 +530,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(lossy[4:6], ["  0.16 pF", " Cap"])
         self.assertEqual(lossy[6], "  1.69 pF")
         self.assertEqual(lossy[:4], lossless[:4])  # the harmonics and the lossless resonance
-        self.assertTrue(b.evaluate("location.hash").endswith("&ql=5&qc=200"))
+        self.assertTrue(self.written_link().endswith("&ql=5&qc=200"))
         # Beside the tolerance fields, below the window, which keeps its size.
         tol_lp, tol_cp, ql, qc = (self.rect(i) for i in ("tol_lp", "tol_cp", "ql", "qc"))
         self.assertEqual([round(r["top"]) for r in (tol_cp, ql, qc)], [round(tol_lp["top"])] * 3)
@@ -769,7 +784,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.outputs()[9].strip(), "Ind")
         self.assertTrue(self.text_of("cp_part").startswith("Cp: ESL 0.4 nH"), self.text_of("cp_part"))
         self.assertEqual(self.text_of("parts_lines"), "the capacitor is above its own resonance (2.52 GHz) at 3 Fo")
-        self.assertTrue(b.evaluate("location.hash").endswith("&esl=0.4nH"), b.evaluate("location.hash"))
+        self.assertTrue(self.written_link().endswith("&esl=0.4nH"), self.written_link())
         # A text the core does not take is marked as typed and said in its words.
         self.type_part("esr", "0.5x")
         self.assertEqual(b.evaluate("document.getElementById('esr').getAttribute('aria-invalid')"), "true")
@@ -803,8 +818,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.evaluate("[document.getElementById('Cp_txt').readOnly, "
                                     "document.getElementById('Cp_txt').title]"), [True, line])
         # Never in the link, never sent anywhere.
-        self.assertNotIn("cap.s1p", b.evaluate("location.hash"))
-        self.assertNotIn("esl=", b.evaluate("location.hash"))
+        self.assertNotIn("cap.s1p", self.written_link())
+        self.assertNotIn("esl=", self.written_link())
         if os.environ.get("VELTRANE_PARTS_SCREENSHOT"):
             b.evaluate("document.getElementById('parts').scrollIntoView()")
             top = b.evaluate("document.getElementById('Form1').getBoundingClientRect().top + scrollY")

@@ -90,6 +90,21 @@ class PageTest(unittest.TestCase):
         return self.browser.evaluate(
             f"{json.dumps(ids)}.map((id) => document.getElementById(id).value)")
 
+    def written_link(self):
+        """The address's fragment once the page has replaced it: after the paint
+        and the links' files, when it has stayed the same for 100 ms."""
+        return self.browser.evaluate("""new Promise((resolve) => requestAnimationFrame(() => {
+          let seen = location.hash, same = 0;
+          const deadline = performance.now() + 5000;
+          const poll = () => {
+            same = location.hash === seen ? same + 1 : 0;
+            seen = location.hash;
+            if (same >= 10 || performance.now() > deadline) resolve(seen);
+            else setTimeout(poll, 10);
+          };
+          poll();
+        }))""")
+
     def click_calculate(self):
         b = self.browser
         r = b.evaluate("(() => { const r = document.getElementById('calc').getBoundingClientRect();"
@@ -174,7 +189,7 @@ class PageTest(unittest.TestCase):
         self.assertTrue(refused[0])  # µH is a unit of another field
         self.close_notice()
         shown = self.texts(FIELDS)
-        fragment = b.evaluate("location.hash")
+        fragment = self.written_link()
         self.assertEqual(urllib.parse.parse_qs(fragment[1:], keep_blank_values=True),
                          {"freq": [inputs[0]], "Lp": [inputs[1]], "Cp": [inputs[2]], "tol_lp": ["5,10"],
                           "tol_cp": [""]})
@@ -209,7 +224,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.texts(FIELDS), ROWS["inductive_at_fo"]["texts"])
         b.evaluate("const t = document.getElementById('tol_cp'); t.value = '0,5';"
                    " t.dispatchEvent(new Event('input'));")
-        self.assertEqual(b.evaluate("location.hash"), "#freq=1.0&Lp=3.3&Cp=2.2&tol_lp=&tol_cp=0%2C5")
+        self.assertEqual(self.written_link(), "#freq=1.0&Lp=3.3&Cp=2.2&tol_lp=&tol_cp=0%2C5")
         self.assertIn("with the tolerance", b.evaluate("document.querySelector('#chart desc').textContent"))
 
     def test_a_fragment_is_read_as_far_as_it_goes_and_the_rest_is_said(self):
@@ -279,6 +294,21 @@ class PageTest(unittest.TestCase):
         b.evaluate(f"location.hash = {json.dumps(link('1.0', '3.3', '2.2'))}")
         b.evaluate("new Promise((resolve) => setTimeout(resolve, 50))")
         self.assertEqual(self.texts(FIELDS), ROWS["inductive_at_fo"]["texts"])
+
+    def test_a_link_opened_before_the_last_calculation_s_link_is_written_wins(self):
+        b = self.browser
+        self.open()
+        # The click's link is written after the paint, after the Smith chart's
+        # file is offered; a link opened as that file comes is the one
+        # calculated and kept.
+        opened = link("1.0", "3.3", "2.2")
+        b.evaluate("new MutationObserver((records, observer) => {"
+                   f" observer.disconnect(); location.hash = {json.dumps(opened)};"
+                   " }).observe(document.getElementById('save_smith'), {attributeFilter: ['href']});"
+                   " document.getElementById('calc').click();")
+        b.evaluate("new Promise((resolve) => setTimeout(resolve, 50))")
+        self.assertEqual(self.texts(FIELDS), ROWS["inductive_at_fo"]["texts"])
+        self.assertEqual(self.written_link(), opened + "&tol_lp=&tol_cp=")
 
     # --- the announcement ------------------------------------------------------
 

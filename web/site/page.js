@@ -12,21 +12,30 @@
   // Writes an output text, with the whole text as its tooltip for one too
   // wide for the field.
   function show(output, text) {
-    output.value = text;
-    if (text) output.title = text;
-    else output.removeAttribute('title');
+    if (output.value !== text) output.value = text;
+    if (!text) output.removeAttribute('title');
+    else if (output.title !== text) output.title = text;
   }
-  // Then each output reads from its first character: all scrolled after all
-  // are written, in one layout.
+  // A text written only where it changed: the same words again cost the
+  // page nothing to lay out.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+  // Then each output reads from its first character. A written text keeps
+  // the field's scroll position, which only the user moves (or the caret of
+  // a field with the focus): a field scrolled since, and the focused one,
+  // are scrolled back after all are written, so that the page is not laid
+  // out for the others (a scroll position waits for the layout).
+  const scrolled = new Set();
   function showFromStart(outputs) {
-    for (const output of outputs) {
-      output.setSelectionRange(0, 0);
-      output.scrollLeft = 0;
-    }
+    for (const output of outputs) output.setSelectionRange(0, 0);
+    if (outputs.includes(document.activeElement)) scrolled.add(document.activeElement);
+    for (const output of scrolled) output.scrollLeft = 0;
+    scrolled.clear();
   }
 
   function tell(message) {
-    field('notice_message').textContent = message;
+    setText(field('notice_message'), message);
     if (!notice.open) notice.showModal();
   }
 
@@ -56,24 +65,48 @@
     }
   }
 
-  // A link's file is offered after the paint, each in a task of its own (the
-  // browser takes a while to make a blob's address); until then, and once
-  // withdrawn, the link has no target.
-  const offers = new Map();  // id -> [file, type], waiting
-  function offerNext() {
-    if (!offers.size) return;
-    const [id, [file, type]] = offers.entries().next().value;
-    offers.delete(id);
-    offer(id, file, type);
-    if (offers.size) setTimeout(offerNext, 0);
+  // What waits for the paint is done after it, each in a task of its own,
+  // in order: each link's file (the browser takes a while to make a blob's
+  // address), then the page's own link, always last (the browser takes a
+  // while to replace the address, and a file offered right after would wait
+  // for it). Until its file is offered, and once withdrawn, a link has no
+  // target.
+  const kPageLink = '';  // the page's link among the ids of the links' files
+  const afterPaintJobs = new Map();  // id -> the work, waiting
+  function runNextJob() {
+    if (!afterPaintJobs.size) return;
+    const [id, job] = afterPaintJobs.entries().next().value;
+    afterPaintJobs.delete(id);
+    job();
+    if (afterPaintJobs.size) setTimeout(runNextJob, 0);
+  }
+  function queueAfterPaint(id, job) {
+    if (!afterPaintJobs.size) afterPaint(runNextJob);
+    afterPaintJobs.delete(id);
+    afterPaintJobs.set(id, job);
+    const pageLink = afterPaintJobs.get(kPageLink);
+    if (pageLink && id !== kPageLink) {
+      afterPaintJobs.delete(kPageLink);
+      afterPaintJobs.set(kPageLink, pageLink);
+    }
   }
   function offerLater(id, file, type) {
-    if (!offers.size) afterPaint(offerNext);
-    offers.set(id, [file, type]);
+    queueAfterPaint(id, () => offer(id, file, type));
   }
   function withdraw(id) {
-    offers.delete(id);
+    afterPaintJobs.delete(id);
+    offeredFiles.delete(id);
     offer(id, {}, '');
+  }
+  // A file its link offers already, or is about to, is left as it is (the
+  // Smith chart, as a tolerance is typed).
+  const offeredFiles = new Map();  // id -> the { text, error } its link offers or waits for
+  function offerChanged(id, file, type) {
+    const offered = offeredFiles.get(id);
+    if (offered && offered.text === file.text && offered.error === file.error) return;
+    withdraw(id);
+    offeredFiles.set(id, file);
+    offerLater(id, file, type);
   }
 
   const kFiles = [['save_s1p', 's1p', 'application/octet-stream'], ['save_s2p', 's2p', 'application/octet-stream'],
@@ -162,9 +195,15 @@
   }
 
   // Draws an SVG text of the core's into a figure, or empties it. Read by
-  // the page's own parser, which takes half the time of an XML one.
+  // the page's own parser, which takes half the time of an XML one. A figure
+  // that shows the text already is left as it is (the Smith chart, as a
+  // tolerance is typed).
+  const drawnTexts = new WeakMap();  // figure -> the text it shows
   function draw(figure, text) {
-    figure.innerHTML = text || '';
+    const wanted = text || '';
+    if (drawnTexts.get(figure) === wanted) return;
+    drawnTexts.set(figure, wanted);
+    figure.innerHTML = wanted;
     const image = figure.querySelector('svg');
     if (image) {
       image.setAttribute('role', 'img');
@@ -188,8 +227,8 @@
       field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
     }
     const toleranceRefused = read.tol_lp === 'invalid' || read.tol_cp === 'invalid';
-    field('tolerance_note').textContent = toleranceRefused ? read.toleranceNote : toleranceNote;
-    field('quality_note').textContent = read.qualityNote || qualityNote;
+    setText(field('tolerance_note'), toleranceRefused ? read.toleranceNote : toleranceNote);
+    setText(field('quality_note'), read.qualityNote || qualityNote);
   }
 
   // The parts as they are: each part's parasitic fields, and a measured file
@@ -198,14 +237,14 @@
   const partsNote = field('parts_note').textContent;
   const partTexts = (veltrane) => veltrane.partNames().map((id) => field(id).value);
   let partFiles = [null, null];  // { name, text } of Lp's and Cp's file
-  function checkParts(veltrane) {
-    const read = veltrane.readPartFields(partTexts(veltrane));
+  // `read` is readPartFields' answer, or a calculation's, which holds the same.
+  function checkParts(veltrane, read = veltrane.readPartFields(partTexts(veltrane))) {
     for (const id of veltrane.partNames()) field(id).setAttribute('aria-invalid', String(read[id] === 'invalid'));
-    field('parts_note').textContent = read.message || partsNote;
+    setText(field('parts_note'), ('partsNote' in read ? read.partsNote : read.message) || partsNote);
   }
   function showParts(veltrane) {
     veltrane.measuredPartNames().forEach((names, i) => {
-      field(names.line).textContent = last ? last[names.line] : '';
+      setText(field(names.line), last ? last[names.line] : '');
       field(names.clear).disabled = !partFiles[i];
       // The window's field of a measured part is not read: it says so.
       const replaced = field(names.field);
@@ -259,12 +298,9 @@
     const drawn = last && last.real ? veltrane.chartReal(last)
       : veltrane.chart(last, field('tol_lp').value, field('tol_cp').value);
     checkFields(veltrane);
-    checkParts(veltrane);
     showLossyLines(drawn.lossyLines || []);
-    withdraw('save_svg');
-    withdraw('save_smith');
-    offerLater('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
-    offerLater('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
+    offerChanged('save_svg', { text: drawn.svg, error: drawn.error }, 'image/svg+xml');
+    offerChanged('save_smith', { text: drawn.smith, error: drawn.error }, 'image/svg+xml');
     draw(field('chart'), drawn.svg);
     draw(field('smith'), drawn.smith);
     showYield();
@@ -302,6 +338,17 @@
       .map(([key, id]) => `${key}=${encodeURIComponent(lastTyped.get(id) ?? field(id).value)}`);
     history.replaceState(history.state, '', `#${fragment.join('&')}`);
   }
+  // Replaced after the paint, once for what was changed before it. An
+  // address given in the meantime (a link opened) is not replaced: its own
+  // calculation writes the link.
+  let linkReplaces = null;  // the address the waiting link replaces
+  function writeLinkLater(veltrane) {
+    linkReplaces = location.href;
+    queueAfterPaint(kPageLink, () => {
+      if (location.href === linkReplaces) writeLink(veltrane);
+      linkReplaces = null;
+    });
+  }
 
   // A link fills the fields it gives and calculates, as a click would; what
   // it holds that the module does not understand is said with the result.
@@ -332,11 +379,13 @@
       show(field(name), i < last.produced ? last[name] : '');
       return field(name);
     });
-    showFromStart(outputs);
     showParts(veltrane);
+    checkParts(veltrane, last);
     chart(veltrane);
     offerExports();
-    writeLink(veltrane);
+    // Last of the changes: a field scrolled back lays the page out once.
+    showFromStart(outputs);
+    writeLinkLater(veltrane);
     const failed = last.failure !== 'none';
     const message = [said, failed ? last.message : ''].filter(Boolean).join(' ');
     announce([said, announcement(veltrane, last)].filter(Boolean).join(' '));
@@ -389,8 +438,20 @@
   // Once the module is there a click calculates at once; a click before
   // waits for it rather than being lost.
   let loaded = null;
+  // The module's lists of names never change: each is asked for once.
+  const kLists = ['inputNames', 'extraNames', 'partNames', 'measuredPartNames', 'displayOrder',
+                  'linkKeys', 'seriesNames'];
+  function withListsKept(binding) {
+    const kept = Object.create(binding);
+    for (const name of kLists) {
+      const list = binding[name]();
+      kept[name] = () => list;
+    }
+    return kept;
+  }
   // The npm package's module, whose binding the page calls.
-  const ready = import('./index.js').then(({ binding: veltrane }) => {
+  const ready = import('./index.js').then(({ binding }) => {
+    const veltrane = withListsKept(binding);
     loaded = veltrane;
     performance.mark('veltrane-ready');
     document.documentElement.dataset.ready = 'true';
@@ -405,12 +466,18 @@
   for (const id of ['tol_lp', 'tol_cp']) {
     field(id).addEventListener('input', () => whenLoaded((veltrane) => {
       chart(veltrane);
-      writeLink(veltrane);
+      checkParts(veltrane);
+      writeLinkLater(veltrane);
     }, () => {}));
   }
   for (const id of ['ql', 'qc']) field(id).addEventListener('input', () => whenLoaded(checkFields, () => {}));
   ready.then(startWorker, () => {});
   ready.then((veltrane) => {
+    // Scrolled by the user before this, as far as the page knows.
+    for (const name of veltrane.displayOrder()) {
+      scrolled.add(field(name));
+      field(name).addEventListener('scroll', (event) => scrolled.add(event.target), { passive: true });
+    }
     for (const id of veltrane.partNames()) field(id).addEventListener('input', () => checkParts(veltrane));
     veltrane.measuredPartNames().forEach((names, i) => {
       field(names.file).addEventListener('change', (event) => loadPart(veltrane, i, event.target));

@@ -101,14 +101,19 @@ FREQUENCIES = ("1.7", "2.3", "1.9", "0.8")
 DIGITS = ("7", "3", "9", "5")
 
 
-def measure_latency(browser, origin, changes):
-    """Lists of (painted, handlers) in ms for Calculate clicks and tolerance keys."""
+def open_initial_page(browser, origin):
+    """The page loaded and ready, with the initial network and Lp ±5 % typed in."""
     browser.navigate(origin + "/")
     browser.evaluate(READY)
     browser.evaluate("""(() => {
       for (const [id, text] of [['freq_txt', '1.9'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'],
                                 ['tol_lp', '5']]) document.getElementById(id).value = text;
     })()""")
+
+
+def measure_latency(browser, origin, changes):
+    """Lists of (painted, handlers) in ms for Calculate clicks and tolerance keys."""
+    open_initial_page(browser, origin)
     browser.evaluate(WATCH)
     calc = browser.evaluate(CENTRE % "calc")
     browser.click(*calc)  # the first calculation: the page fills its charts once
@@ -229,4 +234,5 @@ def main():
     return 0 if gzip_total < SIZE_BUDGET and median < TIME_BUDGET else 1
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

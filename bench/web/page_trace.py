@@ -22,29 +22,15 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/web"))
 from devtools import Browser, SiteServer  # noqa: E402
+from page_bench import CENTRE, DIGITS, FREQUENCIES, open_initial_page  # noqa: E402
 
-READY = """new Promise((resolve) => {
-  const check = () => document.documentElement.dataset.ready ? resolve(true) : setTimeout(check, 1);
-  check();
-})"""
-CENTRE = """(() => {
-  const r = document.getElementById('%s').getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2];
-})()"""
 SETTLED = "new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => setTimeout(resolve, 30), 0)))"
 CATEGORIES = ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8.execute"]
-FREQUENCIES = ("1.7", "2.3", "1.9", "0.8")
-DIGITS = ("7", "3", "9", "5")
 WINDOW_US = 25_000  # what follows an event, at most
 
 
 def record(browser, origin, changes):
-    browser.navigate(origin + "/")
-    browser.evaluate(READY)
-    browser.evaluate("""(() => {
-      for (const [id, text] of [['freq_txt', '1.9'], ['Lp_txt', '3.3'], ['Cp_txt', '2.2'],
-                                ['tol_lp', '5']]) document.getElementById(id).value = text;
-    })()""")
+    open_initial_page(browser, origin)
     calc = browser.evaluate(CENTRE % "calc")
     browser.click(*calc)  # the first calculation fills the charts once
     browser.evaluate(SETTLED)

@@ -21,7 +21,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from devtools import Browser, SiteServer  # noqa: E402
-from site_under_test import FIELDS, READY, REFERENCE, ROWS, SITE, YIELD_ROWS, control_table  # noqa: E402
+from site_under_test import FIELDS, READY, WRITTEN_LINK, REFERENCE, ROWS, SITE, YIELD_ROWS, control_table  # noqa: E402
 
 TABLE = control_table()
 FOCUSABLE = sorted((c for c in TABLE["controls"]
@@ -101,17 +101,7 @@ class PageTest(unittest.TestCase):
     def written_link(self):
         """The address's fragment once the page has replaced it: after the paint
         and the links' files, when it has stayed the same for 100 ms."""
-        return self.browser.evaluate("""new Promise((resolve) => requestAnimationFrame(() => {
-          let seen = location.hash, same = 0;
-          const deadline = performance.now() + 5000;
-          const poll = () => {
-            same = location.hash === seen ? same + 1 : 0;
-            seen = location.hash;
-            if (same >= 10 || performance.now() > deadline) resolve(seen);
-            else setTimeout(poll, 10);
-          };
-          poll();
-        }))""")
+        return self.browser.evaluate(WRITTEN_LINK)
 
     def value(self, element_id):
         return self.browser.evaluate(f"document.getElementById('{element_id}').value")

@@ -21,6 +21,20 @@ READY = """new Promise((resolve) => {
   check();
 })"""
 
+# Resolves to the address's fragment once the page has replaced it: after the
+# paint and the links' files, when it has stayed the same for 100 ms.
+WRITTEN_LINK = """new Promise((resolve) => requestAnimationFrame(() => {
+  let seen = location.hash, same = 0;
+  const deadline = performance.now() + 5000;
+  const poll = () => {
+    same = location.hash === seen ? same + 1 : 0;
+    seen = location.hash;
+    if (same >= 10 || performance.now() > deadline) resolve(seen);
+    else setTimeout(poll, 10);
+  };
+  poll();
+}))"""
+
 
 def control_table():
     """The control table the page was generated from."""

@@ -503,20 +503,22 @@ val file_object(const veltrane::ExportText& file) {
   return out;
 }
 
+// The files the page's links save, by their member in the object given back.
+constexpr std::pair<const char*, veltrane::ExportFormat> kLinkFiles[] = {
+    {"s1p", veltrane::ExportFormat::touchstone_one_port},
+    {"s2p", veltrane::ExportFormat::touchstone_two_port},
+    {"spice", veltrane::ExportFormat::spice},
+    {"csv", veltrane::ExportFormat::csv},
+};
+
 // The files veltrane-calc writes for the same texts: the Touchstone files and
 // the CSV on the grid from FREQ/10 to 30 FREQ, the SPICE subcircuit.
 val exports(const val& calculated) {
-  constexpr std::pair<const char*, veltrane::ExportFormat> kFiles[] = {
-      {"s1p", veltrane::ExportFormat::touchstone_one_port},
-      {"s2p", veltrane::ExportFormat::touchstone_two_port},
-      {"spice", veltrane::ExportFormat::spice},
-      {"csv", veltrane::ExportFormat::csv},
-  };
   const Calculated c(calculated);
   val out = val::object();
   const veltrane::NetworkAnalysis analysis =
       veltrane::analyse_network(c.inputs, std::nullopt, c.losses);
-  for (const auto& [name, format] : kFiles) {
+  for (const auto& [name, format] : kLinkFiles) {
     const veltrane::ExportText file = c.read ? veltrane::export_file(format, analysis, c.texts)
                                              : veltrane::ExportText{{}, c.texts.message};
     out.set(name, file_object(file));
@@ -673,15 +675,9 @@ val chart_real(const val& calculated) {
 }
 
 val exports_real(const val& calculated) {
-  constexpr std::pair<const char*, veltrane::ExportFormat> kFiles[] = {
-      {"s1p", veltrane::ExportFormat::touchstone_one_port},
-      {"s2p", veltrane::ExportFormat::touchstone_two_port},
-      {"spice", veltrane::ExportFormat::spice},
-      {"csv", veltrane::ExportFormat::csv},
-  };
   const RealTyped r = real_again(calculated);
   val out = val::object();
-  for (const auto& [name, format] : kFiles) {
+  for (const auto& [name, format] : kLinkFiles) {
     const veltrane::ExportText file =
         r.read() ? veltrane::export_real_file(format, r.calculation) : veltrane::ExportText{{}, r.message};
     out.set(name, file_object(file));

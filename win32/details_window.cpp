@@ -55,6 +55,7 @@ struct DetailsWindow {
   std::array<std::wstring, kCount> shown_texts;
   std::array<std::wstring, kPartCount> shown_part_texts;
   std::optional<Calculation> calculation;
+  bool stale = false;  // a calculation came while hidden: shown when it is shown
   std::optional<MeasuredPart> measured_inductor;
   std::optional<MeasuredPart> measured_capacitor;
   RealCalculationDetails real;
@@ -185,19 +186,38 @@ void refresh(DetailsWindow& d) {
   show_details(d);
 }
 
+// One entry of a dialog's filter list: "Name (*.s1p;*.s2p)\0*.s1p;*.s2p\0".
+std::wstring filter_entry(const std::wstring& name, const std::wstring& patterns) {
+  std::wstring entry = name + L" (" + patterns + L")";
+  entry += L'\0';
+  entry += patterns;
+  entry += L'\0';
+  return entry;
+}
+
 // "Name (*.ext)\0*.ext\0...\0": the filters of the files a save button writes.
 std::wstring filters_of(const std::vector<const form::ExportFile*>& files) {
   std::wstring filters;
   for (const form::ExportFile* f : files) {
-    const std::wstring pattern = L"*." + to_utf16(export_extension(f->format));
-    filters += to_utf16(f->filter_name) + L" (" + pattern + L")";
-    filters += L'\0';
-    filters += pattern;
-    filters += L'\0';
+    filters += filter_entry(to_utf16(f->filter_name), L"*." + to_utf16(export_extension(f->format)));
   }
   return filters;
 }
 
+// An open or save dialog of `owner` on `filter` (its first entry chosen),
+// writing the chosen path into `path` (kPathRoom characters), with `flags`
+// besides those both dialogs take.
+OPENFILENAMEW file_dialog(HWND owner, const std::wstring& filter, std::wstring& path, DWORD flags) {
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = kPathRoom;
+  dialog.Flags = flags | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  return dialog;
+}
 // Writes `bytes` to `path`, replacing it; the cause when it cannot.
 std::string write_file(const std::wstring& path, const std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -233,15 +253,8 @@ void save(DetailsWindow& d, form::DetailsExport what) {
   const std::wstring extension = to_utf16(export_extension(formats.front()));
   std::wstring path = to_utf16(files.front()->default_name);
   path.resize(kPathRoom, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = d.window;
-  dialog.lpstrFilter = filters.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = kPathRoom;
+  OPENFILENAMEW dialog = file_dialog(d.window, filters, path, OFN_OVERWRITEPROMPT);
   dialog.lpstrDefExt = extension.c_str();
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!GetSaveFileNameW(&dialog)) return;
   path.resize(wcslen(path.c_str()));
   const std::size_t chosen = dialog.nFilterIndex >= 1 ? dialog.nFilterIndex - 1 : 0;
@@ -271,12 +284,7 @@ std::optional<std::string> read_file(const std::wstring& path) {
 
 // "Touchstone files (*.s1p;*.s2p)\0*.s1p;*.s2p\0"
 std::wstring touchstone_filter() {
-  const std::wstring patterns = to_utf16(form::kTouchstonePatterns);
-  std::wstring filter = to_utf16(form::kTouchstoneFilterName) + L" (" + patterns + L")";
-  filter += L'\0';
-  filter += patterns;
-  filter += L'\0';
-  return filter;
+  return filter_entry(to_utf16(form::kTouchstoneFilterName), to_utf16(form::kTouchstonePatterns));
 }
 
 // A measured file through the open dialog in place of the part; loading
@@ -286,15 +294,8 @@ void load_part(DetailsWindow& d, PartRole role) {
   std::wstring path(kPathRoom, L'\0');
   const std::wstring filter = touchstone_filter();
   const std::wstring title = to_utf16(kLoadMeasuredPartCaption);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = d.window;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = kPathRoom;
+  OPENFILENAMEW dialog = file_dialog(d.window, filter, path, OFN_FILEMUSTEXIST);
   dialog.lpstrTitle = title.c_str();
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!GetOpenFileNameW(&dialog)) return;
   path.resize(wcslen(path.c_str()));
   const std::string name = to_utf8(path.substr(dialog.nFileOffset));
@@ -408,6 +409,12 @@ LRESULT handle_message(DetailsWindow& d, UINT message, WPARAM wparam, LPARAM lpa
       if (c.kind == DetailsKind::save_button && HIWORD(wparam) == BN_CLICKED) save(d, c.save);
       return 0;
     }
+    case WM_SHOWWINDOW:
+      if (wparam && d.stale) {
+        d.stale = false;
+        refresh(d);
+      }
+      return DefWindowProcW(d.window, message, wparam, lparam);
     case WM_PAINT:
       paint(d);
       return 0;
@@ -454,7 +461,9 @@ void show_calculation(HWND details, const Calculation& calculation) {
   auto* d = state_of<DetailsWindow>(details);
   if (!d) return;
   d->calculation = calculation;
-  refresh(*d);
+  // A hidden window makes its details (the yield among them) when shown again.
+  d->stale = !IsWindowVisible(details);
+  if (!d->stale) refresh(*d);
 }
 
 }  // namespace veltrane::win32

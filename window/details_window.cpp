@@ -229,9 +229,20 @@ void DetailsWindow::refresh_parts() {
   }
 }
 
+// A hidden window keeps the calculation and makes its details (the yield
+// among them) only when it is shown again.
 void DetailsWindow::show_calculation(const Calculation& calculation) {
   calculation_ = calculation;
-  refresh();
+  stale_ = !isVisible();
+  if (!stale_) refresh();
+}
+
+void DetailsWindow::showEvent(QShowEvent* event) {
+  if (stale_) {
+    stale_ = false;
+    refresh();
+  }
+  QWidget::showEvent(event);
 }
 
 void DetailsWindow::refresh() {

@@ -60,6 +60,9 @@ class DetailsWindow : public QWidget {
   // The details with the parts as they are.
   const RealCalculationDetails& shown_real() const { return shown_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void refresh();
   void save(form::DetailsExport what);
@@ -72,6 +75,7 @@ class DetailsWindow : public QWidget {
   std::vector<QWidget*> controls_;        // as the details table
   std::vector<QWidget*> part_controls_;   // as the Parts table
   std::optional<Calculation> calculation_;
+  bool stale_ = false;  // a calculation came while hidden: shown when it is shown
   RealCalculationDetails shown_;
   std::optional<MeasuredPart> measured_inductor_;
   std::optional<MeasuredPart> measured_capacitor_;

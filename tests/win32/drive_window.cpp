@@ -203,6 +203,14 @@ void check_frame(const Program& program, UINT dpi) {
   }
 }
 
+// The box of `child` in the client area of `window`.
+RECT client_box(HWND child, HWND window) {
+  RECT box{};
+  GetWindowRect(child, &box);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+  return box;
+}
+
 void check_controls(const Program& program, UINT dpi) {
   for (std::size_t i = 0; i < kControls.size(); ++i) {
     const form::Control& c = kControls[i];
@@ -213,9 +221,7 @@ void check_controls(const Program& program, UINT dpi) {
       continue;
     }
     if (!checks.expect(control != nullptr, name + " exists")) continue;
-    RECT box{};
-    GetWindowRect(control, &box);
-    MapWindowPoints(nullptr, program.form, reinterpret_cast<POINT*>(&box), 2);
+    const RECT box = client_box(control, program.form);
     checks.equal(box.left, scaled(c.left, dpi), name + " left");
     checks.equal(box.top, scaled(c.top, dpi), name + " top");
     checks.equal(box.right - box.left, scaled(c.width, dpi), name + " width");
@@ -838,9 +844,7 @@ void check_parts(const Program& program, HWND details, UINT dpi, const char* scr
     const std::string name(c.name);
     HWND child = part(c.name);
     if (!checks.expect(child != nullptr, name + " exists")) continue;
-    RECT box{};
-    GetWindowRect(child, &box);
-    MapWindowPoints(nullptr, details, reinterpret_cast<POINT*>(&box), 2);
+    const RECT box = client_box(child, details);
     checks.equal(box.left, scaled(c.left, dpi), name + " left");
     checks.equal(box.top, scaled(c.top, dpi), name + " top");
     if (c.kind != form::PartsKind::label) {
@@ -1056,9 +1060,7 @@ void check_details(const Program& program, UINT dpi, const char* screenshot, con
       continue;
     }
     if (!checks.expect(child != nullptr, name + " exists")) continue;
-    RECT box{};
-    GetWindowRect(child, &box);
-    MapWindowPoints(nullptr, details, reinterpret_cast<POINT*>(&box), 2);
+    const RECT box = client_box(child, details);
     checks.equal(box.left, scaled(c.left, dpi), name + " left");
     checks.equal(box.top, scaled(c.top, dpi), name + " top");
     checks.equal(box.right - box.left, scaled(c.width, dpi), name + " width");
@@ -1154,6 +1156,17 @@ void check_details(const Program& program, UINT dpi, const char* screenshot, con
   save_case(program, details, "spice_btn", L"veltrane-driver.cir", ExportFormat::spice);
   save_case(program, details, "csv_btn", L"veltrane-driver.csv", ExportFormat::csv);
   save_case(program, details, "svg_btn", L"veltrane-driver.svg", ExportFormat::svg);
+  // Closed, it makes nothing at a Calculate; opened again, it shows the last one.
+  SendMessageW(details, WM_CLOSE, 0, 0);
+  calculate_case(program, L"1.0", L"3.3", L"2.2", "a calculation while the details are closed");
+  checks.expect(open_details(program) == details, "the same details window opens again");
+  const CalculationDetails last = calculation_details(calculate({"1.0", "3.3", "2.2"}), kFirstExtraTexts);
+  for (const char* name : {"value_txt", "verdict0_txt", "yield0_txt"}) {
+    const form::DetailsControl& c = form::kDetailsControls[form::details_index(name)];
+    checks.equal(text_of(control(name)), wide(form::details_value_text(last, c)),
+                 std::string("opened after a calculation while closed: ") + name);
+  }
+  calculate_case(program, L"1.9", L"3.3", L"2.2", "details once more");
   check_parts(program, details, dpi, parts_screenshot);
   SendMessageW(details, WM_CLOSE, 0, 0);
   checks.expect(IsWindow(details) && !IsWindowVisible(details), "closing hides the details window");

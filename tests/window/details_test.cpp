@@ -348,6 +348,20 @@ QString numbered(const char* prefix, int n, const char* suffix) {
   return QString::fromLatin1(prefix) + QString::number(n) + QString::fromLatin1(suffix);
 }
 
+// A closed details window makes nothing at a Calculate; opened again, it
+// shows the last calculation, its yield among the rest.
+TEST_F(ExtrasTest, ACalculationMadeWhileTheDetailsAreClosedIsShownWhenTheyOpen) {
+  DetailsWindow* w = details();
+  calculate("1.9", "3.3", "2.2");
+  w->close();
+  ASSERT_FALSE(w->isVisible());
+  calculate("1.0", "3.3", "2.2");
+  EXPECT_EQ(field("value_txt"), "4.626 nH");  // opens it again
+  const CalculationDetails expected = calculation_details(veltrane::calculate({"1.0", "3.3", "2.2"}), {"5", "5", "", ""});
+  EXPECT_EQ(field("yield0_txt"), qt(expected.details.harmonics[0].yield));
+  EXPECT_EQ(field("verdict0_txt"), qt(expected.details.harmonics[0].verdict));
+}
+
 TEST_F(ExtrasTest, TheYieldFollowsTheToleranceFields) {
   calculate("1.9", "3.3", "2.2");
   DetailsWindow* w = details();
